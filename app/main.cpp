@@ -1,0 +1,16 @@
+#include "ui/Constants.h"
+#include "ui/MainWindow.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(ui::applicationTitle);
+    QApplication::setApplicationVersion(ui::applicationVersion);
+
+    ui::MainWindow form1;
+    form1.load();
+    form1.show();
+    return app.exec();
+}
