@@ -24,8 +24,6 @@ public:
         return m_pos < m_text.size() ? m_text[m_pos] : char16_t(0);
     }
     void take() { ++m_pos; }
-    std::size_t position() const { return m_pos; }
-    void rewind(std::size_t pos) { m_pos = pos; }
 
 private:
     std::u16string_view m_text;
@@ -72,7 +70,6 @@ double textvalue(std::u16string_view text)
 
     long long exponent = 0;
     if (const char16_t c = in.peek(); c == u'e' || c == u'E') {
-        const std::size_t mark = in.position();
         in.take();
         bool expNegative = false;
         if (const char16_t s = in.peek(); s == u'-' || s == u'+') {
@@ -90,9 +87,8 @@ double textvalue(std::u16string_view text)
                 exponent = -exponent;
             number += 'e';
             number += std::to_string(exponent);
-        } else {
-            in.rewind(mark); // "1e" is the number 1 followed by text
         }
+        // else "1E" is the number 1 followed by text that ends the reading
     }
 
     double value = 0.0;

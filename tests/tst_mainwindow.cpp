@@ -1,0 +1,424 @@
+#include "WindowFixture.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QRegularExpression>
+#include <QGroupBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScrollBar>
+#include <QSignalSpy>
+
+using ui::MessageArea;
+
+class MainWindowTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void startUp();
+    void geometry_data();
+    void geometry();
+    void windowFlags();
+    void menus_data();
+    void menus();
+    void tabOrder();
+    void typing_data();
+    void typing();
+    void keyboardPasteUpperCases();
+    void identicalWriteRaisesNothing();
+    void changingWrite();
+    void lineBreaks();
+    void charactersKeptExactly();
+    void selectionCountsLineBreaksTwice();
+    void fixkeyOnTab();
+    void fixkeyOnClickBeforeScramble();
+    void noFixkeyWhenMenuOpens();
+    void scrambleAndUnscramble();
+    void undoAfterTypingLowerCase();
+    void undoStepsThroughCommands();
+    void typingInLongTextKeepsView();
+    void enterAndEscPressNothing();
+    void endAction_data();
+    void endAction();
+};
+
+void MainWindowTest::startUp()
+{
+    WindowFixture f;
+    QCOMPARE(f.window->windowTitle(), QStringLiteral("Ostavel"));
+    QCOMPARE(f.text1()->text(), QStringLiteral("TYPE YOUR MESSAGE HERE!"));
+    QCOMPARE(f.text1()->selectionStart(), 0);
+    QCOMPARE(f.text1()->selectionLength(), 0);
+    QCOMPARE(QApplication::focusWidget(), f.text1());
+    QCOMPARE(f.text2()->text(), QStringLiteral("204861735"));
+    const QFont font = f.text1()->font();
+    QCOMPARE(font.family(), QStringLiteral("Courier New"));
+    QCOMPARE(font.pointSizeF(), 9.75);
+    QVERIFY(font.bold());
+    QVERIFY(!font.italic() && !font.underline() && !font.strikeOut());
+    QCOMPARE(f.text1()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(f.text1()->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+}
+
+void MainWindowTest::geometry_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("rect");
+    QTest::newRow("Command1") << "Command1" << QRect(8, 8, 73, 33);
+    QTest::newRow("Command2") << "Command2" << QRect(80, 8, 73, 33);
+    QTest::newRow("Pas") << "Pas" << QRect(160, 8, 41, 33);
+    QTest::newRow("Cop") << "Cop" << QRect(200, 8, 41, 33);
+    QTest::newRow("Frame1") << "Frame1" << QRect(248, 0, 145, 41);
+    QTest::newRow("Text2 in Frame1") << "Text2" << QRect(8, 16, 129, 19);
+    QTest::newRow("Command4") << "Command4" << QRect(400, 8, 41, 33);
+    QTest::newRow("Text1") << "Text1" << QRect(8, 48, 433, 249);
+}
+
+void MainWindowTest::geometry()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, rect);
+    WindowFixture f;
+    auto* widget = f.window->findChild<QWidget*>(name);
+    QVERIFY(widget);
+    QCOMPARE(widget->geometry(), rect);
+    QVERIFY(widget->isVisible() && widget->isEnabled());
+
+    // The client area below the menu bar: fixed size, at its opening place.
+    QWidget* client = f.window->centralWidget();
+    QCOMPARE(client->size(), QSize(449, 305));
+    QCOMPARE(client->mapToGlobal(QPoint(0, 0)), QPoint(76, 120));
+    QCOMPARE(f.window->minimumSize(), f.window->maximumSize());
+}
+
+void MainWindowTest::windowFlags()
+{
+    WindowFixture f;
+    const Qt::WindowFlags flags = f.window->windowFlags();
+    QVERIFY(flags & Qt::WindowMinimizeButtonHint);
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(flags & Qt::WindowSystemMenuHint);
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    for (auto* button : f.window->findChildren<QPushButton*>()) {
+        QVERIFY2(!button->isDefault() && !button->autoDefault(), qPrintable(button->objectName()));
+        QCOMPARE(button->focusPolicy(), Qt::StrongFocus);
+    }
+}
+
+void MainWindowTest::menus_data()
+{
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("items");
+    QTest::newRow("file") << "file" << "&File" << QStringList{"load:Load", "save:Save", "line:", "quit:Exit"};
+    QTest::newRow("edit") << "edit" << "&Edit"
+                          << QStringList{"cut:Cu&t", "copy:&Copy", "paste:&Paste", "bar:",
+                                         "all:Select &All", "wipe:&Blank All"};
+    QTest::newRow("help") << "help" << "&Help" << QStringList{"mai:&Main", "about:&About"};
+}
+
+void MainWindowTest::menus()
+{
+    QFETCH(QString, menu);
+    QFETCH(QString, title);
+    QFETCH(QStringList, items);
+    WindowFixture f;
+    auto* m = f.window->findChild<QMenu*>(menu);
+    QVERIFY(m);
+    QCOMPARE(m->title(), title);
+    QStringList actual;
+    for (QAction* action : m->actions()) {
+        QVERIFY(action->shortcut().isEmpty());
+        QVERIFY(!action->isCheckable());
+        QVERIFY(action->isEnabled() && action->isVisible());
+        actual << action->objectName() + u':' + (action->isSeparator() ? QString() : action->text());
+    }
+    QCOMPARE(actual, items);
+}
+
+void MainWindowTest::tabOrder()
+{
+    WindowFixture f;
+    QStringList order;
+    for (int i = 0; i < 7; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        order << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(order, (QStringList{"Command1", "Command2", "Pas", "Cop", "Text2", "Command4", "Text1"}));
+    // Tab from the message area moves the focus and inserts nothing.
+    QCOMPARE(f.text1()->text(), QStringLiteral("TYPE YOUR MESSAGE HERE!"));
+    QCOMPARE(f.window->findChild<QGroupBox*>(QStringLiteral("Frame1"))->focusPolicy(), Qt::NoFocus);
+}
+
+void MainWindowTest::typing_data()
+{
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("lower at start") << 0 << "a" << "AABC";
+    QTest::newRow("lower in middle") << 1 << "q" << "AQBC";
+    QTest::newRow("lower at end") << 3 << "z" << "ABCZ";
+    QTest::newRow("accented lower") << 1 << QString::fromUtf8("é") << QString::fromUtf8("AÉBC");
+    QTest::newRow("capital") << 1 << "Q" << "AQBC";
+    QTest::newRow("digit") << 1 << "7" << "A7BC";
+    QTest::newRow("space") << 1 << " " << "A BC";
+    QTest::newRow("sharp s stays") << 1 << QString::fromUtf8("ß") << QString::fromUtf8("AßBC");
+}
+
+void MainWindowTest::typing()
+{
+    QFETCH(int, position);
+    QFETCH(QString, typed);
+    QFETCH(QString, expected);
+    WindowFixture f;
+    MessageArea* area = f.text1();
+    area->setText(QStringLiteral("ABC"));
+    area->setSelectionStart(position);
+    QSignalSpy spy(area, &MessageArea::changed);
+    // Sent as a key carrying its text, as a keyboard layout would.
+    QTest::sendKeyEvent(QTest::Click, area, Qt::Key_unknown, typed, Qt::NoModifier);
+    QCOMPARE(area->text(), expected);
+    QCOMPARE(area->selectionStart(), position + 1);
+    QCOMPARE(area->selectionLength(), 0);
+    QCOMPARE(spy.count(), 1);
+}
+
+void MainWindowTest::keyboardPasteUpperCases()
+{
+    WindowFixture f;
+    MessageArea* area = f.text1();
+    area->setText(QStringLiteral("AB"));
+    area->setSelectionStart(1);
+    QApplication::clipboard()->setText(QStringLiteral("xy\nz"));
+    QTest::keyClick(area, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(area->text(), QStringLiteral("AXY\r\nZB"));
+    QCOMPARE(area->selectionStart(), 6);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("xy\nz"));
+}
+
+void MainWindowTest::identicalWriteRaisesNothing()
+{
+    WindowFixture f;
+    MessageArea* area = f.text1();
+    area->setText(QStringLiteral("AB\r\nC"));
+    area->setSelectionStart(2);
+    QSignalSpy spy(area, &MessageArea::changed);
+    area->setText(area->text());
+    area->setText(QStringLiteral("AB\nC")); // the same text once the area holds it
+    QCOMPARE(spy.count(), 0);
+    QCOMPARE(area->selectionStart(), 2);
+}
+
+void MainWindowTest::changingWrite()
+{
+    WindowFixture f;
+    MessageArea* area = f.text1();
+    int notified = 0;
+    QString seen;
+    connect(area, &MessageArea::changed, this, [&] {
+        // Inside the write: the caret is already at the start.
+        if (notified++ == 0)
+            seen = QString::number(area->selectionStart());
+    });
+    area->setText(QStringLiteral("lower case\r\n") + QString(2000, u'x'));
+    // The write's own notification, then fixcase's write once more inside it.
+    QCOMPARE(notified, 2);
+    QCOMPARE(seen, QStringLiteral("0"));
+    QCOMPARE(area->text(), QStringLiteral("LOWER CASE\r\n") + QString(2000, u'X'));
+    QCOMPARE(area->selectionStart(), 0);
+    QCOMPARE(area->selectionLength(), 0);
+    QCOMPARE(area->verticalScrollBar()->value(), 0);
+}
+
+void MainWindowTest::lineBreaks()
+{
+    WindowFixture f;
+    MessageArea* area = f.text1();
+    area->setText(QStringLiteral("A\nB\rC\r\nD\r\n"));
+    QCOMPARE(area->text(), QStringLiteral("A\r\nB\r\nC\r\nD\r\n"));
+    area->setText(QString());
+    QCOMPARE(area->text(), QString());
+}
+
+void MainWindowTest::charactersKeptExactly()
+{
+    // A no-break space and a line separator are ordinary characters of a
+    // message and must read back as written.
+    WindowFixture f;
+    const QString text = QString::fromUtf16(u"A\u00A0B\u2028C\tD\u0081");
+    f.text1()->setText(text);
+    QCOMPARE(f.text1()->text(), text);
+}
+
+void MainWindowTest::selectionCountsLineBreaksTwice()
+{
+    WindowFixture f;
+    MessageArea* area = f.text1();
+    area->setText(QStringLiteral("AB\r\nCD\r\nEF"));
+    area->setSelectionStart(4);
+    QCOMPARE(area->selectionStart(), 4);
+    QCOMPARE(area->textCursor().position(), 3); // before "C" in the document
+    area->setSelectionLength(5);
+    QCOMPARE(area->selectionLength(), 5);
+    QCOMPARE(area->textCursor().selectedText(), QStringLiteral("CD\u2029E"));
+    area->setSelectionStart(99);
+    QCOMPARE(area->selectionStart(), 10);
+    area->setSelectionStart(0);
+    area->setSelectionLength(int(area->text().size()));
+    QCOMPARE(area->selectionLength(), 10);
+}
+
+void MainWindowTest::fixkeyOnTab()
+{
+    WindowFixture f;
+    f.text2()->setFocus(Qt::OtherFocusReason);
+    f.text2()->setText(QStringLiteral(" 0 012abc"));
+    QTest::keyClick(f.text2(), Qt::Key_Tab);
+    QCOMPARE(f.text2()->text(), QStringLiteral("12"));
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Command4"));
+    f.text2()->setFocus(Qt::OtherFocusReason);
+    f.text2()->setText(QStringLiteral("+5x"));
+    QTest::keyClick(f.text2(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(f.text2()->text(), QStringLiteral("5"));
+}
+
+void MainWindowTest::fixkeyOnClickBeforeScramble()
+{
+    WindowFixture f;
+    f.text1()->setText(QStringLiteral("AAA"));
+    f.text2()->setFocus(Qt::OtherFocusReason);
+    f.text2()->setText(QStringLiteral("0 1 2abc9"));
+    QTest::mouseClick(f.button("Command1"), Qt::LeftButton);
+    QCOMPARE(f.text2()->text(), QStringLiteral("12"));
+    QCOMPARE(f.text1()->text(), QStringLiteral("{BCB}"));
+
+    // A click into the message area leaves the key field too.
+    f.text2()->setFocus(Qt::OtherFocusReason);
+    f.text2()->setText(QStringLiteral("007"));
+    QTest::mouseClick(f.text1()->viewport(), Qt::LeftButton);
+    QCOMPARE(f.text2()->text(), QStringLiteral("7"));
+}
+
+void MainWindowTest::noFixkeyWhenMenuOpens()
+{
+    WindowFixture f;
+    f.text2()->setFocus(Qt::OtherFocusReason);
+    f.text2()->setText(QStringLiteral("007"));
+    auto* menu = f.window->findChild<QMenu*>(QStringLiteral("edit"));
+    f.window->menuBar()->setActiveAction(menu->menuAction());
+    QVERIFY(QTest::qWaitForWindowExposed(menu));
+    QCOMPARE(f.text2()->text(), QStringLiteral("007"));
+    menu->close();
+    QTRY_COMPARE(QApplication::focusWidget(), f.text2());
+    QCOMPARE(f.text2()->text(), QStringLiteral("007"));
+}
+
+void MainWindowTest::scrambleAndUnscramble()
+{
+    WindowFixture f;
+    MessageArea* area = f.text1();
+    area->setText(QStringLiteral("  Hello, World\r\n  "));
+    f.text2()->setText(QStringLiteral("123"));
+    f.button("Command1")->click();
+    QCOMPARE(area->text(), QStringLiteral("{IGOMQ, YRSNG\r\n}"));
+    QCOMPARE(area->selectionStart(), 0);
+    f.button("Command2")->click();
+    QCOMPARE(area->text(), QStringLiteral("{HELLO, WORLD\r\n}"));
+
+    area->setText(QString());
+    f.button("Command1")->click();
+    QCOMPARE(area->text(), QStringLiteral("{}"));
+}
+
+void MainWindowTest::undoAfterTypingLowerCase()
+{
+    WindowFixture f;
+    MessageArea* area = f.text1();
+    area->setText(QString());
+    QTest::keyClicks(area, QStringLiteral("ab cd"));
+    QCOMPARE(area->text(), QStringLiteral("AB CD"));
+    QTest::keyClick(area, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(area->text().size() < 5);
+    for (int i = 0; i < 5 && !area->text().isEmpty(); ++i)
+        QTest::keyClick(area, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(area->text(), QString());
+    QTest::keyClick(area, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(!area->text().isEmpty());
+    QVERIFY(!area->text().contains(QRegularExpression(QStringLiteral("[a-z]"))));
+}
+
+void MainWindowTest::undoStepsThroughCommands()
+{
+    WindowFixture f;
+    MessageArea* area = f.text1();
+    area->setText(QString());
+    area->document()->clearUndoRedoStacks();
+    QTest::keyClicks(area, QStringLiteral("abc"));
+    f.text2()->setText(QStringLiteral("1"));
+    f.button("Command1")->click();
+    QCOMPARE(area->text(), QStringLiteral("{BCD}"));
+    area->setFocus();
+    QTest::keyClick(area, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(area->text(), QStringLiteral("ABC"));
+    QTest::keyClick(area, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(area->text(), QStringLiteral("{BCD}"));
+}
+
+void MainWindowTest::typingInLongTextKeepsView()
+{
+    WindowFixture f;
+    MessageArea* area = f.text1();
+    QString text;
+    for (int i = 0; i < 2000; ++i)
+        text += QStringLiteral("LINE %1 OF A LONG MESSAGE\r\n").arg(i);
+    area->setText(text);
+    area->setSelectionStart(int(text.indexOf(QStringLiteral("LINE 1000 "))));
+    const int scrolled = area->verticalScrollBar()->value();
+    QVERIFY(scrolled > 0);
+    QTest::keyClicks(area, QStringLiteral("x"));
+    QCOMPARE(area->verticalScrollBar()->value(), scrolled);
+    QVERIFY(area->text().contains(QStringLiteral("XLINE 1000 ")));
+}
+
+void MainWindowTest::enterAndEscPressNothing()
+{
+    WindowFixture f;
+    int clicks = 0;
+    for (auto* button : f.window->findChildren<QPushButton*>())
+        connect(button, &QPushButton::clicked, this, [&] { ++clicks; });
+    f.text2()->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(f.text2(), Qt::Key_Return);
+    QTest::keyClick(f.text2(), Qt::Key_Escape);
+    f.text1()->setFocus(Qt::OtherFocusReason);
+    f.text1()->setText(QStringLiteral("AB"));
+    f.text1()->setSelectionStart(1);
+    QTest::keyClick(f.text1(), Qt::Key_Escape);
+    QTest::keyClick(f.text1(), Qt::Key_Return);
+    QCOMPARE(clicks, 0);
+    QCOMPARE(f.text1()->text(), QStringLiteral("A\r\nB"));
+    QVERIFY(f.window->isVisible());
+}
+
+void MainWindowTest::endAction_data()
+{
+    QTest::addColumn<bool>("fromMenu");
+    QTest::newRow("Quit button") << false;
+    QTest::newRow("Exit item") << true;
+}
+
+void MainWindowTest::endAction()
+{
+    QFETCH(bool, fromMenu);
+    WindowFixture f;
+    QWidget other;
+    other.show();
+    if (fromMenu)
+        f.action("quit")->trigger();
+    else
+        f.button("Command4")->click();
+    QVERIFY(!f.window->isVisible());
+    QVERIFY(!other.isVisible());
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "tst_mainwindow.moc"
