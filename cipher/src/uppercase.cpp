@@ -19,9 +19,31 @@ char16_t upper(char16_t c) noexcept
     }
 }
 
+namespace {
+
+// Every unit that upper() may change is a to z or at least U+00E0. Checking
+// that first, without branches, lets the compiler vectorise the common case.
+bool mayHaveLower(const char16_t* p, std::size_t n) noexcept
+{
+    unsigned found = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        found |= unsigned(char16_t(p[i] - u'a') < 26u) | unsigned(p[i] >= 0xE0);
+    return found != 0;
+}
+
+constexpr std::size_t chunk = 256;
+
+} // namespace
+
 bool hasLower(std::u16string_view text) noexcept
 {
-    return std::any_of(text.begin(), text.end(), [](char16_t c) { return upper(c) != c; });
+    for (std::size_t i = 0; i < text.size(); i += chunk) {
+        const std::u16string_view part = text.substr(i, chunk);
+        if (mayHaveLower(part.data(), part.size())
+            && std::any_of(part.begin(), part.end(), [](char16_t c) { return upper(c) != c; }))
+            return true;
+    }
+    return false;
 }
 
 bool upperCase(std::u16string& text) noexcept

@@ -39,6 +39,19 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
     return button;
 }
 
+// The text without its end spaces; the same string when it has none, so
+// that writing it back costs nothing.
+QString trimmed(const QString& text)
+{
+    const std::u16string_view inner = cipher::trimSpaces(view(text));
+    return inner.size() == std::size_t(text.size()) ? text : toQString(inner);
+}
+
+QString upperCased(const QString& text)
+{
+    return cipher::hasLower(view(text)) ? toQString(cipher::upperCased(view(text))) : text;
+}
+
 } // namespace
 
 MainWindow::MainWindow(Services services, QWidget* parent)
@@ -195,7 +208,7 @@ void MainWindow::load()
 void MainWindow::addsides()
 {
     MessageArea::EditGroup group(*m_text1);
-    m_text1->setText(toQString(cipher::trimSpaces(view(m_text1->text()))));
+    m_text1->setText(trimmed(m_text1->text()));
     QString text = m_text1->text();
     if (text.isEmpty() || text.front() != QChar(cipher::openBrace))
         m_text1->setText(QChar(cipher::openBrace) + text);
@@ -221,8 +234,8 @@ void MainWindow::fixkey()
 void MainWindow::encipher(bool forward)
 {
     MessageArea::EditGroup group(*m_text1);
-    m_text1->setText(toQString(cipher::trimSpaces(view(m_text1->text()))));
-    m_text1->setText(toQString(cipher::upperCased(view(m_text1->text()))));
+    m_text1->setText(trimmed(m_text1->text()));
+    m_text1->setText(upperCased(m_text1->text()));
     addsides();
     QString text = m_text1->text();
     m_text1->setText(text.right(text.size() - 1));

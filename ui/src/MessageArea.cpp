@@ -13,6 +13,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <cstring>
 
 namespace ui {
 namespace {
@@ -20,37 +21,114 @@ namespace {
 constexpr QChar blockSeparator = QChar::ParagraphSeparator;
 
 // The document ends a block at CR LF, CR, LF, U+2029 and its two frame
-// markers; each of them therefore becomes one line break.
-bool breaksBlock(QChar c)
+// markers; in the message each of them is one CR LF.
+bool breaksLine(char16_t c)
 {
-    const char16_t u = c.unicode();
-    return u == u'\r' || u == u'\n' || u == 0x2029 || u == 0xFDD0 || u == 0xFDD1;
+    return c == u'\r' || c == u'\n' || c == 0x2029 || c == 0xFDD0 || c == 0xFDD1;
 }
 
-QString toDocumentForm(const QString& text)
+// True when every line break of the text is already a CR LF pair. One
+// branch-free pass that the compiler can vectorise: a CR must be followed by
+// a LF and a LF preceded by a CR; U+2029 and the frame markers never stand.
+bool hasOnlyCrLfBreaks(std::u16string_view in)
 {
-    if (std::none_of(text.cbegin(), text.cend(), breaksBlock))
+    if (in.empty())
+        return true;
+    const char16_t* p = in.data();
+    const std::size_t n = in.size();
+    unsigned bad = unsigned(p[0] == u'\n') | unsigned(p[n - 1] == u'\r');
+    for (std::size_t i = 0; i < n; ++i) {
+        const char16_t c = p[i];
+        bad |= unsigned(c == 0x2029) | unsigned((c & 0xFFFE) == 0xFDD0);
+    }
+    for (std::size_t i = 0; i + 1 < n; ++i)
+        bad |= unsigned(p[i] == u'\r') ^ unsigned(p[i + 1] == u'\n');
+    return bad == 0;
+}
+
+constexpr std::size_t chunk = 256;
+
+// The text with every line break as CR LF; the text itself when it is so already.
+QString toMessageForm(const QString& text)
+{
+    const std::u16string_view in = view(text);
+    if (hasOnlyCrLfBreaks(in))
         return text;
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (!breaksBlock(c)) {
-            out.append(c);
+    std::u16string out;
+    out.reserve(in.size() + in.size() / 8);
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        if (!breaksLine(in[i])) {
+            out.push_back(in[i]);
             continue;
         }
-        out.append(blockSeparator);
-        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+        out.append(u"\r\n");
+        if (in[i] == u'\r' && i + 1 < in.size() && in[i + 1] == u'\n')
             ++i;
+    }
+    return toQString(out);
+}
+
+// Document text (blocks separated by U+2029) to message form.
+QString expandBreaks(const QString& raw)
+{
+    const std::u16string_view in = view(raw);
+    const auto breaks = std::count(in.begin(), in.end(), blockSeparator.unicode());
+    if (breaks == 0)
+        return raw;
+    QString out(raw.size() + breaks, Qt::Uninitialized);
+    char16_t* o = reinterpret_cast<char16_t*>(out.data());
+    for (const char16_t c : in) {
+        if (c == blockSeparator.unicode()) {
+            *o++ = u'\r';
+            *o++ = u'\n';
+        } else {
+            *o++ = c;
+        }
     }
     return out;
 }
 
-QString toMessageForm(QString raw)
+// Message form to document text: each CR LF becomes one block separator.
+QString collapseBreaks(QStringView text)
 {
-    if (!raw.contains(blockSeparator))
-        return raw;
-    return raw.replace(blockSeparator, QLatin1String("\r\n"));
+    const std::u16string_view in = view(text);
+    QString out(text.size(), Qt::Uninitialized);
+    char16_t* o = reinterpret_cast<char16_t*>(out.data());
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        if (in[i] == u'\r' && i + 1 < in.size() && in[i + 1] == u'\n') {
+            *o++ = blockSeparator.unicode();
+            ++i;
+        } else {
+            *o++ = in[i];
+        }
+    }
+    out.truncate(o - reinterpret_cast<char16_t*>(out.data()));
+    return out;
+}
+
+std::size_t commonPrefix(std::u16string_view a, std::u16string_view b)
+{
+    const std::size_t n = std::min(a.size(), b.size());
+    std::size_t i = 0;
+    while (i + chunk <= n && std::memcmp(a.data() + i, b.data() + i, chunk * sizeof(char16_t)) == 0)
+        i += chunk;
+    while (i < n && a[i] == b[i])
+        ++i;
+    return i;
+}
+
+// Common length at the ends, at most `room` units.
+std::size_t commonSuffix(std::u16string_view a, std::u16string_view b, std::size_t room)
+{
+    const char16_t* x = a.data() + a.size();
+    const char16_t* y = b.data() + b.size();
+    std::size_t i = 0;
+    while (i + chunk <= room
+           && std::memcmp(x - i - chunk, y - i - chunk, chunk * sizeof(char16_t)) == 0)
+        i += chunk;
+    while (i < room && x[-1 - std::ptrdiff_t(i)] == y[-1 - std::ptrdiff_t(i)])
+        ++i;
+    return i;
 }
 
 bool hasLower(const QString& text)
@@ -87,38 +165,46 @@ MessageArea::MessageArea(QWidget* parent) : QPlainTextEdit(parent)
 
 QString MessageArea::text() const
 {
-    return toMessageForm(document()->toRawText());
+    if (!m_textValid) {
+        m_text = expandBreaks(document()->toRawText());
+        m_textValid = true;
+    }
+    return m_text;
 }
 
 void MessageArea::setText(const QString& text)
 {
-    const QString next = toDocumentForm(text);
-    const QString current = document()->toRawText();
+    const QString current = this->text();
+    if (text.constData() == current.constData() && text.size() == current.size())
+        return; // the text just read, written back
+    const QString next = toMessageForm(text);
     if (next == current)
         return;
 
     // Replace only the part that differs, so the rest of the document keeps
     // its layout and the undo step stays small.
-    const qsizetype n = current.size();
-    const qsizetype m = next.size();
-    qsizetype prefix = 0;
-    while (prefix < n && prefix < m && current[prefix] == next[prefix])
-        ++prefix;
-    if (prefix > 0 && current[prefix - 1].isHighSurrogate())
+    const std::u16string_view a = view(current);
+    const std::u16string_view b = view(next);
+    const std::size_t n = a.size();
+    const std::size_t m = b.size();
+    std::size_t prefix = commonPrefix(a, b);
+    std::size_t suffix = commonSuffix(a, b, std::min(n, m) - prefix);
+    // Never split a line break or a surrogate pair.
+    if (prefix > 0 && (a[prefix - 1] == u'\r' || QChar::isHighSurrogate(a[prefix - 1])))
         --prefix;
-    qsizetype suffix = 0;
-    while (suffix < n - prefix && suffix < m - prefix && current[n - 1 - suffix] == next[m - 1 - suffix])
-        ++suffix;
-    if (suffix > 0 && current[n - suffix].isLowSurrogate())
+    if (suffix > 0 && (a[n - suffix] == u'\n' || QChar::isLowSurrogate(a[n - suffix])))
         --suffix;
 
     const bool join = m_groupDepth > 0 && m_groupStarted;
     if (m_groupDepth > 0)
         m_groupStarted = true;
-    replaceRange(int(prefix), int(n - suffix), next.mid(prefix, m - prefix - suffix), join);
+    replaceRange(toDocumentPosition(int(prefix), false), toDocumentPosition(int(n - suffix), false),
+                 collapseBreaks(QStringView(next).mid(qsizetype(prefix), qsizetype(m - prefix - suffix))),
+                 join, &next);
 }
 
-void MessageArea::replaceRange(int from, int to, const QString& docText, bool joinPrevious)
+void MessageArea::replaceRange(int from, int to, const QString& docText, bool joinPrevious,
+                               const QString* result)
 {
     {
         const QScopedValueRollback<bool> writing(m_writing, true);
@@ -134,7 +220,14 @@ void MessageArea::replaceRange(int from, int to, const QString& docText, bool jo
         else
             cursor.insertText(docText);
         cursor.endEditBlock();
+        // Text known to hold no lower case leaves fixcase nothing to look at.
+        if (!hasLower(docText))
+            m_dirtyFrom = m_dirtyTo = -1;
 
+        if (result) {
+            m_text = *result;
+            m_textValid = true;
+        }
         setTextCursor(QTextCursor(document()));
         verticalScrollBar()->setValue(0);
     }
@@ -143,6 +236,7 @@ void MessageArea::replaceRange(int from, int to, const QString& docText, bool jo
 
 void MessageArea::noteChange(int position, int removed, int added)
 {
+    m_textValid = false;
     const int delta = added - removed;
     const int changeEnd = position + added;
     if (m_dirtyFrom < 0) {
@@ -185,7 +279,7 @@ bool MessageArea::upperCaseChanges()
     while (cipher::upper(part[last].unicode()) == part[last].unicode())
         --last;
     replaceRange(from + int(first), from + int(last) + 1,
-                 upperCasedText(part.mid(first, last - first + 1)), true);
+                 upperCasedText(part.mid(first, last - first + 1)), true, nullptr);
     return true;
 }
 

@@ -53,12 +53,16 @@ protected:
 
 private:
     // Replaces document positions [from, to) by text in document form, as
-    // one edit block, then notifies.
-    void replaceRange(int from, int to, const QString& docText, bool joinPrevious);
+    // one edit block, then notifies. `result`, when given, is the whole
+    // message text afterwards, kept so the next read costs nothing.
+    void replaceRange(int from, int to, const QString& docText, bool joinPrevious,
+                      const QString* result);
     void noteChange(int position, int removed, int added);
     int toMessagePosition(int docPosition) const;
     int toDocumentPosition(int messagePosition, bool roundUp) const;
 
+    mutable QString m_text; // the message text while m_textValid
+    mutable bool m_textValid = false;
     bool m_writing = false;
     int m_groupDepth = 0;
     bool m_groupStarted = false;

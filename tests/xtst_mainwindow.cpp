@@ -1,0 +1,129 @@
+// The main window on a real X server without a window manager: what it tells
+// the window manager, and focus moving the way X delivers it.
+#include "WindowFixture.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+
+namespace {
+
+QString xprop(WId window, const QString& property)
+{
+    QProcess process;
+    process.start(QStringLiteral("xprop"),
+                  {QStringLiteral("-id"), QString::number(window), property});
+    if (!process.waitForFinished(10000))
+        return {};
+    return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+} // namespace
+
+class X11MainWindowTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void sizeHintsAreFixed();
+    void noMaximizeButton();
+    void placedAtOpeningPlace();
+    void fixkeyOnTabAndClick();
+    void noFixkeyWhenMenuOpensOrWindowChanges();
+};
+
+void X11MainWindowTest::initTestCase()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("needs an X server");
+}
+
+void X11MainWindowTest::sizeHintsAreFixed()
+{
+    WindowFixture f;
+    const QString hints = xprop(f.window->winId(), QStringLiteral("WM_NORMAL_HINTS"));
+    const QString size = QStringLiteral("%1 by %2").arg(f.window->width()).arg(f.window->height());
+    QVERIFY2(hints.contains(QStringLiteral("minimum size: ") + size), qPrintable(hints));
+    QVERIFY2(hints.contains(QStringLiteral("maximum size: ") + size), qPrintable(hints));
+}
+
+void X11MainWindowTest::noMaximizeButton()
+{
+    WindowFixture f;
+    // _MOTIF_WM_HINTS = flags, functions, decorations, ...
+    const QString hints = xprop(f.window->winId(), QStringLiteral("_MOTIF_WM_HINTS"));
+    const QStringList fields = hints.section(u'=', 1).split(u',', Qt::SkipEmptyParts);
+    QVERIFY2(fields.size() >= 3, qPrintable(hints));
+    bool ok = false;
+    const uint functions = fields[1].trimmed().toUInt(&ok, 16);
+    QVERIFY(ok);
+    const uint decorations = fields[2].trimmed().toUInt(&ok, 16);
+    QVERIFY(ok);
+    enum { FuncMinimize = 0x08, FuncMaximize = 0x10, FuncClose = 0x20 };
+    enum { DecorMenu = 0x10, DecorMinimize = 0x20, DecorMaximize = 0x40 };
+    QVERIFY(functions & FuncMinimize);
+    QVERIFY(functions & FuncClose);
+    QVERIFY(!(functions & FuncMaximize));
+    QVERIFY(decorations & DecorMinimize);
+    QVERIFY(decorations & DecorMenu);
+    QVERIFY(!(decorations & DecorMaximize));
+}
+
+void X11MainWindowTest::placedAtOpeningPlace()
+{
+    WindowFixture f;
+    QCOMPARE(f.window->centralWidget()->mapToGlobal(QPoint(0, 0)), QPoint(76, 120));
+    QCOMPARE(f.window->centralWidget()->size(), QSize(449, 305));
+}
+
+void X11MainWindowTest::fixkeyOnTabAndClick()
+{
+    WindowFixture f;
+    QTest::mouseClick(f.text2(), Qt::LeftButton);
+    QTRY_COMPARE(QApplication::focusWidget(), f.text2());
+    f.text2()->selectAll();
+    QTest::keyClicks(f.text2(), QStringLiteral("00 3x"));
+    QTest::keyClick(f.text2(), Qt::Key_Tab);
+    QCOMPARE(f.text2()->text(), QStringLiteral("3"));
+
+    f.text1()->setText(QStringLiteral("A"));
+    QTest::mouseClick(f.text2(), Qt::LeftButton);
+    f.text2()->selectAll();
+    QTest::keyClicks(f.text2(), QStringLiteral("+2"));
+    QTest::mouseClick(f.button("Command1"), Qt::LeftButton);
+    QCOMPARE(f.text2()->text(), QStringLiteral("2"));
+    QCOMPARE(f.text1()->text(), QStringLiteral("{C}"));
+}
+
+void X11MainWindowTest::noFixkeyWhenMenuOpensOrWindowChanges()
+{
+    WindowFixture f;
+    QTest::mouseClick(f.text2(), Qt::LeftButton);
+    QTRY_COMPARE(QApplication::focusWidget(), f.text2());
+    f.text2()->setText(QStringLiteral("0099"));
+
+    auto* menu = f.window->findChild<QMenu*>(QStringLiteral("file"));
+    QTest::keyClick(f.text2(), Qt::Key_F, Qt::AltModifier);
+    QTRY_VERIFY(menu->isVisible());
+    QCOMPARE(f.text2()->text(), QStringLiteral("0099"));
+    QTest::keyClick(menu, Qt::Key_Escape);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(!menu->isVisible());
+    QTRY_COMPARE(QApplication::focusWidget(), f.text2());
+    QCOMPARE(f.text2()->text(), QStringLiteral("0099"));
+
+    QWidget other;
+    other.setGeometry(600, 600, 100, 100);
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QCOMPARE(f.text2()->text(), QStringLiteral("0099"));
+    f.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+    QCOMPARE(QApplication::focusWidget(), f.text2());
+    QCOMPARE(f.text2()->text(), QStringLiteral("0099"));
+}
+
+QTEST_MAIN(X11MainWindowTest)
+#include "xtst_mainwindow.moc"

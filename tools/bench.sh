@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds in Release and runs every benchmark; the figures are ratios to a
+# floor measured in the same run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/setup.sh
+cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DOSTAVEL_BUILD_TESTS=OFF
+cmake --build build-bench
+QT_QPA_PLATFORM=offscreen build-bench/bench/bench_messagearea
+for b in build-bench/bench/bench_bigfile; do
+  [ -x "$b" ] && QT_QPA_PLATFORM=offscreen "$b"
+done
+QT_QPA_PLATFORM=xcb tests/with-xvfb.sh build-bench/bench/bench_startup build-bench/app/Ostavel build-bench/bench/minimal_window
