@@ -37,8 +37,14 @@ public:
 
     bool exposed() { return QTest::qWaitForWindowExposed(&window); }
 
-    ui::MessageArea* area() const { return window.findChild<ui::MessageArea*>(QStringLiteral("Text1")); }
-    ui::KeyField* keyField() const { return window.findChild<ui::KeyField*>(QStringLiteral("Text2")); }
+    ui::MessageArea* area() const
+    {
+        return window.findChild<ui::MessageArea*>(QStringLiteral("Text1"));
+    }
+    ui::KeyField* keyField() const
+    {
+        return window.findChild<ui::KeyField*>(QStringLiteral("Text2"));
+    }
 
     // Clicks the button or chooses the menu item of that name.
     void run(const QString& control)
@@ -94,15 +100,17 @@ private slots:
         QTest::addColumn<Held>("held");
         QTest::addColumn<QString>("framed");
 
-        QTest::newRow("empty area") << "Cop" << "" << Held::Nothing << "{}";
-        QTest::newRow("spaces around, over a picture")
-            << "Cop" << "  HELLO  " << Held::Picture << "{HELLO}";
-        QTest::newRow("already framed, from the menu")
-            << "copy" << "{SECRET}" << Held::Text << "{SECRET}";
-        QTest::newRow("ends with a line break")
-            << "copy" << "LINE ONE\r\nLINE TWO\r\n" << Held::Text << "{LINE ONE\r\nLINE TWO\r\n}";
-        QTest::newRow("lower case typed in")
-            << "Cop" << " dear bob, " << Held::Text << "{DEAR BOB,}";
+        QTest::newRow("empty area") << "Cop"
+                                    << "" << Held::Nothing << "{}";
+        QTest::newRow("spaces around, over a picture") << "Cop"
+                                                       << "  HELLO  " << Held::Picture << "{HELLO}";
+        QTest::newRow("already framed, from the menu") << "copy"
+                                                       << "{SECRET}" << Held::Text << "{SECRET}";
+        QTest::newRow("ends with a line break") << "copy"
+                                                << "LINE ONE\r\nLINE TWO\r\n"
+                                                << Held::Text << "{LINE ONE\r\nLINE TWO\r\n}";
+        QTest::newRow("lower case typed in") << "Cop"
+                                             << " dear bob, " << Held::Text << "{DEAR BOB,}";
     }
 
     void copy()
@@ -131,9 +139,12 @@ private slots:
         QTest::addColumn<QString>("before");
         QTest::addColumn<QString>("framed");
 
-        QTest::newRow("spaces around") << "  hello  " << "{HELLO}";
-        QTest::newRow("empty area") << "" << "{}";
-        QTest::newRow("two lines") << "ONE\r\nTWO" << "{ONE\r\nTWO}";
+        QTest::newRow("spaces around") << "  hello  "
+                                       << "{HELLO}";
+        QTest::newRow("empty area") << ""
+                                    << "{}";
+        QTest::newRow("two lines") << "ONE\r\nTWO"
+                                   << "{ONE\r\nTWO}";
     }
 
     void cut()
@@ -200,18 +211,24 @@ private slots:
         QTest::addColumn<QString>("clipboardText");
         QTest::addColumn<QString>("framed");
 
-        QTest::newRow("lower case") << "Pas" << Held::Text << "hello world" << "{HELLO WORLD}";
+        QTest::newRow("lower case") << "Pas" << Held::Text << "hello world"
+                                    << "{HELLO WORLD}";
         QTest::newRow("framed with spaces around, from the menu")
-            << "paste" << Held::Text << "  {hello}  " << "{HELLO}";
-        QTest::newRow("spaces inside the frame stay")
-            << "Pas" << Held::Text << "{ hello }" << "{ HELLO }";
-        QTest::newRow("another program's LF line breaks")
-            << "Pas" << Held::Text << "one\ntwo\n" << "{ONE\r\nTWO\r\n}";
-        QTest::newRow("empty text") << "Pas" << Held::Text << "" << "{}";
-        QTest::newRow("only a picture") << "paste" << Held::Picture << "" << "{}";
-        QTest::newRow("nothing at all") << "Pas" << Held::Nothing << "" << "{}";
+            << "paste" << Held::Text << "  {hello}  "
+            << "{HELLO}";
+        QTest::newRow("spaces inside the frame stay") << "Pas" << Held::Text << "{ hello }"
+                                                      << "{ HELLO }";
+        QTest::newRow("another program's LF line breaks") << "Pas" << Held::Text << "one\ntwo\n"
+                                                          << "{ONE\r\nTWO\r\n}";
+        QTest::newRow("empty text") << "Pas" << Held::Text << ""
+                                    << "{}";
+        QTest::newRow("only a picture") << "paste" << Held::Picture << ""
+                                        << "{}";
+        QTest::newRow("nothing at all") << "Pas" << Held::Nothing << ""
+                                        << "{}";
         QTest::newRow("unreadable: area kept, framed")
-            << "Pas" << Held::Unreadable << "not to be seen" << "{ATTACK AT DAWN}";
+            << "Pas" << Held::Unreadable << "not to be seen"
+            << "{ATTACK AT DAWN}";
     }
 
     void paste()
@@ -259,10 +276,14 @@ private slots:
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("after");
 
-        QTest::newRow("copy") << "Cop" << "{HELLO}";
-        QTest::newRow("paste") << "Pas" << "{FROM THE CLIPBOARD}";
-        QTest::newRow("cut") << "cut" << "";
-        QTest::newRow("blank all") << "wipe" << "";
+        QTest::newRow("copy") << "Cop"
+                              << "{HELLO}";
+        QTest::newRow("paste") << "Pas"
+                               << "{FROM THE CLIPBOARD}";
+        QTest::newRow("cut") << "cut"
+                             << "";
+        QTest::newRow("blank all") << "wipe"
+                                   << "";
     }
 
     void oneUndoStepPerCommand()

@@ -200,11 +200,11 @@ private slots:
         QTest::newRow("UTF-8 text, LF line break")
             << "UTF8_STRING" << QByteArray("hello from\nanother program")
             << "{HELLO FROM\r\nANOTHER PROGRAM}";
-        QTest::newRow("Latin-1 text") << "STRING" << QByteArray(" caf\xe9 au lait ")
-                                      << "{CAF\u00c9 AU LAIT}";
+        QTest::newRow("Latin-1 text")
+            << "STRING" << QByteArray(" caf\xe9 au lait ") << "{CAF\u00c9 AU LAIT}";
         QTest::newRow("a picture") << "image/png" << png() << "{}";
-        QTest::newRow("a URL list") << "text/uri-list" << QByteArray("file:///tmp/message.txt\r\n")
-                                    << "{}";
+        QTest::newRow("a URL list")
+            << "text/uri-list" << QByteArray("file:///tmp/message.txt\r\n") << "{}";
         QTest::newRow("HTML") << "text/html" << QByteArray("<b>bold</b>") << "{}";
     }
 

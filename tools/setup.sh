@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build git
   qt6-base-dev qt6-base-dev-tools libgl-dev
   fonts-liberation fonts-dejavu-core
-  xvfb xauth x11-utils xclip
+  xvfb xauth x11-utils xclip python3-xlib
   hyperfine
 )
 
