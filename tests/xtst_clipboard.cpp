@@ -14,7 +14,6 @@
 #include <QTest>
 
 #include <cstdio>
-#include <memory>
 
 #include <unistd.h>
 
