@@ -2,8 +2,27 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMimeData>
 
 namespace ui {
+namespace {
+
+const QString plainTextFormat = QStringLiteral("text/plain");
+
+// QMimeData::text() would offer a URL list as text; only plain text counts.
+QString plainText(const QClipboard& clipboard)
+{
+    const QMimeData* data = clipboard.mimeData();
+    if (!data || !data->hasFormat(plainTextFormat))
+        return QString();
+    return data->text();
+}
+
+} // namespace
+
+// Both writes check what they left behind: on X11 the server refuses a
+// change of owner silently when another program took the clipboard after
+// this program's latest event.
 
 bool QtClipboard::clear()
 {
@@ -11,7 +30,8 @@ bool QtClipboard::clear()
     if (!clipboard)
         return false;
     clipboard->clear();
-    return true;
+    const QMimeData* data = clipboard->mimeData();
+    return !data || data->formats().isEmpty();
 }
 
 bool QtClipboard::setText(const QString& text)
@@ -19,16 +39,18 @@ bool QtClipboard::setText(const QString& text)
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (!clipboard)
         return false;
-    clipboard->setText(text);
-    return true;
+    auto* data = new QMimeData;
+    data->setText(text);
+    clipboard->setMimeData(data);
+    return plainText(*clipboard) == text;
 }
 
 std::optional<QString> QtClipboard::text()
 {
-    QClipboard* clipboard = QGuiApplication::clipboard();
+    const QClipboard* clipboard = QGuiApplication::clipboard();
     if (!clipboard)
         return std::nullopt;
-    return clipboard->text();
+    return plainText(*clipboard);
 }
 
 } // namespace ui

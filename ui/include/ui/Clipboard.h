@@ -11,11 +11,15 @@ class Clipboard
 {
 public:
     virtual ~Clipboard() = default;
-    // Each returns false when the clipboard could not be used.
+    // Afterwards the clipboard holds nothing, in any format. False when the
+    // clipboard could not be emptied.
     virtual bool clear() = 0;
+    // Afterwards other programs can paste exactly this text. False when the
+    // clipboard did not take it.
     virtual bool setText(const QString& text) = 0;
-    // The clipboard's plain text, empty when it holds no text; nullopt when
-    // it cannot be read at all.
+    // The clipboard's plain text; the empty text when it holds no text (it is
+    // empty, or holds only a picture or another format); nullopt when it
+    // cannot be read at all.
     virtual std::optional<QString> text() = 0;
 };
 

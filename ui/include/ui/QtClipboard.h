@@ -4,7 +4,8 @@
 
 namespace ui {
 
-// The desktop's clipboard, in its plain-text format only.
+// The desktop's clipboard through QGuiApplication, in its plain-text format
+// only: a URL list, HTML or a picture reads as no text.
 class QtClipboard : public Clipboard
 {
 public:

@@ -1,0 +1,379 @@
+#include "ScriptedClipboard.h"
+
+#include "ui/KeyField.h"
+#include "ui/MainWindow.h"
+#include "ui/MessageArea.h"
+#include "ui/MessageDialogs.h"
+#include "ui/Services.h"
+
+#include <QAction>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+// No command here may show a dialog; this one only counts them.
+class CountingDialogs : public ui::MessageDialogs
+{
+public:
+    int shown = 0;
+    int show(QWidget*, const QString&, int, const QString&) override
+    {
+        ++shown;
+        return Ok;
+    }
+};
+
+// The real main window on a scripted clipboard.
+class Form
+{
+public:
+    Form() : window(ui::Services{&clipboard, &dialogs, nullptr})
+    {
+        window.load();
+        window.show();
+    }
+
+    bool exposed() { return QTest::qWaitForWindowExposed(&window); }
+
+    ui::MessageArea* area() const
+    {
+        return window.findChild<ui::MessageArea*>(QStringLiteral("Text1"));
+    }
+    ui::KeyField* keyField() const
+    {
+        return window.findChild<ui::KeyField*>(QStringLiteral("Text2"));
+    }
+
+    // Clicks the button or chooses the menu item of that name.
+    void run(const QString& control)
+    {
+        if (auto* button = window.findChild<QPushButton*>(control)) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            return;
+        }
+        auto* action = window.findChild<QAction*>(control);
+        QVERIFY2(action, qPrintable(control));
+        action->trigger();
+    }
+
+    ScriptedClipboard clipboard;
+    CountingDialogs dialogs;
+    ui::MainWindow window;
+};
+
+enum class Held { Text, Picture, Nothing, Unreadable };
+
+void fill(ScriptedClipboard& clipboard, Held held, const QString& text)
+{
+    switch (held) {
+    case Held::Text:
+        clipboard.holdText(text);
+        break;
+    case Held::Picture:
+        clipboard.holdPicture();
+        break;
+    case Held::Nothing:
+        clipboard.holdNothing();
+        break;
+    case Held::Unreadable:
+        clipboard.holdText(text);
+        clipboard.failOn(ScriptedClipboard::Text);
+        break;
+    }
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Held)
+Q_DECLARE_METATYPE(ScriptedClipboard::Operation)
+
+class EditCommandsTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void copy_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<Held>("held");
+        QTest::addColumn<QString>("framed");
+
+        QTest::newRow("empty area") << "Cop"
+                                    << "" << Held::Nothing << "{}";
+        QTest::newRow("spaces around, over a picture") << "Cop"
+                                                       << "  HELLO  " << Held::Picture << "{HELLO}";
+        QTest::newRow("already framed, from the menu") << "copy"
+                                                       << "{SECRET}" << Held::Text << "{SECRET}";
+        QTest::newRow("ends with a line break") << "copy"
+                                                << "LINE ONE\r\nLINE TWO\r\n"
+                                                << Held::Text << "{LINE ONE\r\nLINE TWO\r\n}";
+        QTest::newRow("lower case typed in") << "Cop"
+                                             << " dear bob, " << Held::Text << "{DEAR BOB,}";
+    }
+
+    void copy()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, before);
+        QFETCH(Held, held);
+        QFETCH(QString, framed);
+
+        Form form;
+        QVERIFY(form.exposed());
+        fill(form.clipboard, held, QStringLiteral("old text"));
+        form.area()->setText(before);
+
+        form.run(control);
+
+        QCOMPARE(form.area()->text(), framed);
+        QCOMPARE(form.clipboard.heldText(), framed);
+        QVERIFY(!form.clipboard.holdsPicture());
+        QCOMPARE(form.clipboard.calls(), QStringList({"clear", "setText"}));
+        QCOMPARE(form.dialogs.shown, 0);
+    }
+
+    void cut_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("framed");
+
+        QTest::newRow("spaces around") << "  hello  "
+                                       << "{HELLO}";
+        QTest::newRow("empty area") << ""
+                                    << "{}";
+        QTest::newRow("two lines") << "ONE\r\nTWO"
+                                   << "{ONE\r\nTWO}";
+    }
+
+    void cut()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, framed);
+
+        Form form;
+        QVERIFY(form.exposed());
+        form.clipboard.holdPicture();
+        form.area()->setText(before);
+
+        form.run(QStringLiteral("cut"));
+
+        QCOMPARE(form.clipboard.heldText(), framed);
+        QVERIFY(!form.clipboard.holdsPicture());
+        QCOMPARE(form.area()->text(), QString());
+    }
+
+    // A clipboard that fails stops the command; the message stays in the
+    // area, framed, and nothing is shown.
+    void failingClipboardKeepsTheMessage_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<ScriptedClipboard::Operation>("failing");
+        QTest::addColumn<QStringList>("calls");
+        QTest::addColumn<std::optional<QString>>("heldAfter");
+
+        const QStringList clearOnly{"clear"};
+        const QStringList both{"clear", "setText"};
+        const std::optional<QString> old = QStringLiteral("old text");
+        const std::optional<QString> none;
+        QTest::newRow("copy, clear fails") << "Cop" << ScriptedClipboard::Clear << clearOnly << old;
+        QTest::newRow("copy, put fails") << "copy" << ScriptedClipboard::SetText << both << none;
+        QTest::newRow("cut, clear fails") << "cut" << ScriptedClipboard::Clear << clearOnly << old;
+        QTest::newRow("cut, put fails") << "cut" << ScriptedClipboard::SetText << both << none;
+    }
+
+    void failingClipboardKeepsTheMessage()
+    {
+        QFETCH(QString, control);
+        QFETCH(ScriptedClipboard::Operation, failing);
+        QFETCH(QStringList, calls);
+        QFETCH(std::optional<QString>, heldAfter);
+
+        Form form;
+        QVERIFY(form.exposed());
+        form.clipboard.holdText(QStringLiteral("old text"));
+        form.clipboard.failOn(failing);
+        form.area()->setText(QStringLiteral("  attack at dawn "));
+
+        form.run(control);
+
+        QCOMPARE(form.area()->text(), QStringLiteral("{ATTACK AT DAWN}"));
+        QCOMPARE(form.clipboard.calls(), calls);
+        QCOMPARE(form.clipboard.heldText(), heldAfter);
+        QCOMPARE(form.dialogs.shown, 0);
+    }
+
+    void paste_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<Held>("held");
+        QTest::addColumn<QString>("clipboardText");
+        QTest::addColumn<QString>("framed");
+
+        QTest::newRow("lower case") << "Pas" << Held::Text << "hello world"
+                                    << "{HELLO WORLD}";
+        QTest::newRow("framed with spaces around, from the menu")
+            << "paste" << Held::Text << "  {hello}  "
+            << "{HELLO}";
+        QTest::newRow("spaces inside the frame stay") << "Pas" << Held::Text << "{ hello }"
+                                                      << "{ HELLO }";
+        QTest::newRow("another program's LF line breaks") << "Pas" << Held::Text << "one\ntwo\n"
+                                                          << "{ONE\r\nTWO\r\n}";
+        QTest::newRow("empty text") << "Pas" << Held::Text << ""
+                                    << "{}";
+        QTest::newRow("only a picture") << "paste" << Held::Picture << ""
+                                        << "{}";
+        QTest::newRow("nothing at all") << "Pas" << Held::Nothing << ""
+                                        << "{}";
+        QTest::newRow("unreadable: area kept, framed")
+            << "Pas" << Held::Unreadable << "not to be seen"
+            << "{ATTACK AT DAWN}";
+    }
+
+    void paste()
+    {
+        QFETCH(QString, control);
+        QFETCH(Held, held);
+        QFETCH(QString, clipboardText);
+        QFETCH(QString, framed);
+
+        Form form;
+        QVERIFY(form.exposed());
+        fill(form.clipboard, held, clipboardText);
+        const std::optional<QString> heldBefore = form.clipboard.heldText();
+        const bool pictureBefore = form.clipboard.holdsPicture();
+        form.area()->setText(QStringLiteral("  attack at dawn "));
+
+        form.run(control);
+
+        QCOMPARE(form.area()->text(), framed);
+        // Paste only reads the clipboard.
+        QCOMPARE(form.clipboard.calls(), QStringList{"text"});
+        QCOMPARE(form.clipboard.heldText(), heldBefore);
+        QCOMPARE(form.clipboard.holdsPicture(), pictureBefore);
+        QCOMPARE(form.dialogs.shown, 0);
+    }
+
+    void copyThenPasteChangesNothing()
+    {
+        Form form;
+        QVERIFY(form.exposed());
+        form.area()->setText(QStringLiteral("  first line\r\n  second line  "));
+
+        form.run(QStringLiteral("Cop"));
+        const QString copied = form.area()->text();
+        QCOMPARE(copied, QStringLiteral("{FIRST LINE\r\n  SECOND LINE}"));
+        form.run(QStringLiteral("Pas"));
+
+        QCOMPARE(form.area()->text(), copied);
+        QCOMPARE(form.clipboard.heldText(), copied);
+    }
+
+    // Each command's several writes undo as one step.
+    void oneUndoStepPerCommand_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("after");
+
+        QTest::newRow("copy") << "Cop"
+                              << "{HELLO}";
+        QTest::newRow("paste") << "Pas"
+                               << "{FROM THE CLIPBOARD}";
+        QTest::newRow("cut") << "cut"
+                             << "";
+        QTest::newRow("blank all") << "wipe"
+                                   << "";
+    }
+
+    void oneUndoStepPerCommand()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, after);
+
+        Form form;
+        QVERIFY(form.exposed());
+        form.clipboard.holdText(QStringLiteral(" from the clipboard "));
+        form.area()->setText(QStringLiteral("  hello  "));
+
+        form.run(control);
+        QCOMPARE(form.area()->text(), after);
+        form.area()->document()->undo();
+
+        QCOMPARE(form.area()->text(), QStringLiteral("  HELLO  "));
+    }
+
+    void selectAll_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("focusInKeyField");
+
+        QTest::newRow("empty area") << "" << false;
+        QTest::newRow("one line") << "HELLO WORLD" << false;
+        QTest::newRow("line breaks count two") << "ONE\r\nTWO\r\n" << false;
+        QTest::newRow("focus in the key field") << "ONE\r\n\r\nTHREE" << true;
+        QTest::newRow("empty area, focus in the key field") << "" << true;
+    }
+
+    void selectAll()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, focusInKeyField);
+
+        Form form;
+        QVERIFY(form.exposed());
+        form.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form.window));
+        form.clipboard.holdText(QStringLiteral("untouched"));
+        ui::MessageArea* area = form.area();
+        area->setText(text);
+        area->setSelectionStart(int(text.size()) / 2);
+        QWidget* focused = focusInKeyField ? static_cast<QWidget*>(form.keyField()) : area;
+        focused->setFocus(Qt::OtherFocusReason);
+        QVERIFY(focused->hasFocus());
+
+        form.run(QStringLiteral("all"));
+
+        QCOMPARE(area->selectionStart(), 0);
+        QCOMPARE(area->selectionLength(), int(text.size()));
+        QCOMPARE(area->textCursor().selectionEnd(), area->document()->characterCount() - 1);
+        QVERIFY(focused->hasFocus());
+        QCOMPARE(area->text(), text);
+        QVERIFY(form.clipboard.calls().isEmpty());
+    }
+
+    void blankAll_data()
+    {
+        QTest::addColumn<QString>("before");
+
+        QTest::newRow("text") << "HELLO\r\nWORLD";
+        QTest::newRow("framed") << "{SECRET}";
+        QTest::newRow("empty area") << "";
+    }
+
+    void blankAll()
+    {
+        QFETCH(QString, before);
+
+        Form form;
+        QVERIFY(form.exposed());
+        form.clipboard.holdText(QStringLiteral("untouched"));
+        ui::MessageArea* area = form.area();
+        area->setText(before);
+        const int undoSteps = area->document()->availableUndoSteps();
+        QSignalSpy changes(area, &ui::MessageArea::changed);
+
+        form.run(QStringLiteral("wipe"));
+
+        QCOMPARE(area->text(), QString());
+        // Blanking an empty area is no write at all: no change, no undo step.
+        QCOMPARE(changes.count(), before.isEmpty() ? 0 : 1);
+        if (before.isEmpty())
+            QCOMPARE(area->document()->availableUndoSteps(), undoSteps);
+        QVERIFY(form.clipboard.calls().isEmpty());
+        QCOMPARE(form.clipboard.heldText(), QStringLiteral("untouched"));
+    }
+};
+
+QTEST_MAIN(EditCommandsTest)
+#include "tst_editcommands.moc"
