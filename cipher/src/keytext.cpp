@@ -43,8 +43,8 @@ double textvalue(std::u16string_view text)
     }
 
     bool sawPoint = false;
-    long long intDigits = 0;     // significant digits before the point
-    long long leadingZeros = 0;  // zeros after the point before the first significant digit
+    long long intDigits = 0;    // significant digits before the point
+    long long leadingZeros = 0; // zeros after the point before the first significant digit
     bool sawDigit = false;
     bool sawSignificant = false;
     for (char16_t c = in.peek();; c = in.peek()) {
@@ -95,8 +95,8 @@ double textvalue(std::u16string_view text)
     const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
     (void)end;
     if (error == std::errc::result_out_of_range) {
-        const long long magnitude = sawSignificant && intDigits > 0 ? intDigits + exponent
-                                                                    : exponent - leadingZeros;
+        const long long magnitude =
+            sawSignificant && intDigits > 0 ? intDigits + exponent : exponent - leadingZeros;
         value = (sawSignificant && magnitude > 0) ? std::numeric_limits<double>::max() : 0.0;
     }
     return negative ? -value : value;

@@ -50,7 +50,8 @@ std::u16string shiftLetters(std::u16string_view text, std::u16string_view key, b
         if (c >= u'A' && c <= u'Z') {
             const int d = shifts[pos];
             const int from = c - u'A';
-            out[i] = static_cast<char16_t>(u'A' + (forward ? (from + d) % 26 : (from - d + 26) % 26));
+            out[i] =
+                static_cast<char16_t>(u'A' + (forward ? (from + d) % 26 : (from - d + 26) % 26));
         } else if (isHighSurrogate(c) && i + 1 < out.size() && isLowSurrogate(out[i + 1])) {
             ++i;
         }

@@ -12,10 +12,8 @@ void KeyField::focusOutEvent(QFocusEvent* event)
     switch (event->reason()) {
     case Qt::PopupFocusReason:
     case Qt::MenuBarFocusReason:
-    case Qt::ActiveWindowFocusReason:
-        return;
-    default:
-        emit lostFocus();
+    case Qt::ActiveWindowFocusReason: return;
+    default: emit lostFocus();
     }
 }
 

@@ -131,10 +131,7 @@ std::size_t commonSuffix(std::u16string_view a, std::u16string_view b, std::size
     return i;
 }
 
-bool hasLower(const QString& text)
-{
-    return cipher::hasLower(view(text));
-}
+bool hasLower(const QString& text) { return cipher::hasLower(view(text)); }
 
 QString upperCasedText(const QString& text)
 {
@@ -198,9 +195,10 @@ void MessageArea::setText(const QString& text)
     const bool join = m_groupDepth > 0 && m_groupStarted;
     if (m_groupDepth > 0)
         m_groupStarted = true;
-    replaceRange(toDocumentPosition(int(prefix), false), toDocumentPosition(int(n - suffix), false),
-                 collapseBreaks(QStringView(next).mid(qsizetype(prefix), qsizetype(m - prefix - suffix))),
-                 join, &next);
+    replaceRange(
+        toDocumentPosition(int(prefix), false), toDocumentPosition(int(n - suffix), false),
+        collapseBreaks(QStringView(next).mid(qsizetype(prefix), qsizetype(m - prefix - suffix))),
+        join, &next);
 }
 
 void MessageArea::replaceRange(int from, int to, const QString& docText, bool joinPrevious,
@@ -315,10 +313,7 @@ int MessageArea::toDocumentPosition(int messagePosition, bool roundUp) const
     return (roundUp && lo + 1 < doc->blockCount()) ? blockEnd + 1 : blockEnd;
 }
 
-int MessageArea::selectionStart() const
-{
-    return toMessagePosition(textCursor().selectionStart());
-}
+int MessageArea::selectionStart() const { return toMessagePosition(textCursor().selectionStart()); }
 
 void MessageArea::setSelectionStart(int start)
 {
@@ -351,8 +346,9 @@ void MessageArea::keyPressEvent(QKeyEvent* event)
         return;
     }
     QKeyEvent upper(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
-                    event->nativeVirtualKey(), event->nativeModifiers(), upperCasedText(event->text()),
-                    event->isAutoRepeat(), quint16(event->count()), event->device());
+                    event->nativeVirtualKey(), event->nativeModifiers(),
+                    upperCasedText(event->text()), event->isAutoRepeat(), quint16(event->count()),
+                    event->device());
     QPlainTextEdit::keyPressEvent(&upper);
     event->setAccepted(upper.isAccepted());
 }
@@ -387,9 +383,6 @@ MessageArea::EditGroup::EditGroup(MessageArea& area) : m_area(area)
         m_area.m_groupStarted = false;
 }
 
-MessageArea::EditGroup::~EditGroup()
-{
-    --m_area.m_groupDepth;
-}
+MessageArea::EditGroup::~EditGroup() { --m_area.m_groupDepth; }
 
 } // namespace ui
