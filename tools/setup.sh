@@ -6,8 +6,9 @@ packages=(
   build-essential cmake ninja-build git
   qt6-base-dev qt6-base-dev-tools libgl-dev
   fonts-liberation fonts-dejavu-core
-  xvfb xauth x11-utils xclip
+  xvfb xauth x11-utils xclip libxcb1-dev
   hyperfine
+  xdotool imagemagick icewm
 )
 
 missing=()
