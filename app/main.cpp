@@ -1,3 +1,4 @@
+#include "ui/AboutText.h"
 #include "ui/Constants.h"
 #include "ui/MainWindow.h"
 
@@ -8,6 +9,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(ui::applicationTitle);
     QApplication::setApplicationVersion(ui::applicationVersion);
+    QApplication::setOrganizationName(ui::makerName());
 
     ui::MainWindow form1;
     form1.load();

@@ -4,12 +4,14 @@
 #include "cipher/keytext.h"
 #include "cipher/shift.h"
 #include "cipher/uppercase.h"
+#include "ui/AboutWindow.h"
 #include "ui/Constants.h"
 #include "ui/EditCommands.h"
 #include "ui/FileCommands.h"
 #include "ui/FileDialogs.h"
 #include "ui/KeyField.h"
 #include "ui/MessageArea.h"
+#include "ui/ProgramIcon.h"
 #include "ui/QtClipboard.h"
 #include "ui/QtMessageDialogs.h"
 #include "ui/TextConvert.h"
@@ -62,6 +64,7 @@ MainWindow::MainWindow(Services services, QWidget* parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(applicationTitle);
+    setWindowIcon(programIcon());
 
     if (!m_services.clipboard) {
         m_ownClipboard = std::make_unique<QtClipboard>();
@@ -86,7 +89,9 @@ MainWindow::MainWindow(Services services, QWidget* parent)
     m_text1->setFocus(Qt::OtherFocusReason);
 }
 
-MainWindow::~MainWindow() = default;
+// Form2 has no parent so that it can outlive a closed main window; a main
+// window that is destroyed still takes it along.
+MainWindow::~MainWindow() { delete m_form2; }
 
 void MainWindow::createControls()
 {
@@ -272,8 +277,21 @@ void MainWindow::copyClick() { copClick(); }
 void MainWindow::pasteClick() { pasClick(); }
 void MainWindow::allClick() { m_editCommands->selectAll(); }
 void MainWindow::wipeClick() { m_editCommands->blankAll(); }
-void MainWindow::maiClick() {}
-void MainWindow::aboutClick() {}
+void MainWindow::maiClick()
+{
+    // "Net Yet" is the notice's title as the program has always shown it.
+    m_services.dialogs->show(this, tr("Not Yet.... Try A Later Version"), MessageDialogs::OkOnly,
+                             tr("Net Yet"));
+}
+
+void MainWindow::aboutClick()
+{
+    if (!m_form2)
+        m_form2 = new AboutWindow;
+    m_form2->show();
+    m_form2->raise();
+    m_form2->activateWindow();
+}
 
 void MainWindow::endProgram()
 {

@@ -3,6 +3,7 @@
 #include "ui/Services.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <memory>
 
@@ -13,6 +14,7 @@ class QPushButton;
 
 namespace ui {
 
+class AboutWindow;
 class EditCommands;
 class FileCommands;
 class KeyField;
@@ -94,6 +96,9 @@ private:
     QAction* m_wipe = nullptr;
     QAction* m_mai = nullptr;
     QAction* m_about = nullptr;
+
+    // Form2, while it is open; it deletes itself when closed.
+    QPointer<AboutWindow> m_form2;
 };
 
 } // namespace ui
