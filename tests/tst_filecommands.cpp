@@ -150,9 +150,11 @@ private slots:
 
     void loadPutsTheFileInTheArea_data();
     void loadPutsTheFileInTheArea();
-    void loadFollowsASymlink();
+    void loadAndSaveFollowASymlink();
     void loadFailureKeepsTheArea_data();
     void loadFailureKeepsTheArea();
+    void limitsOfTheMessageArea_data();
+    void limitsOfTheMessageArea();
     void saveWritesTheTextAndALineBreak_data();
     void saveWritesTheTextAndALineBreak();
     void eachLoadAndSaveAddsOneLineBreak();
@@ -278,14 +280,24 @@ void FileCommandsTest::loadPutsTheFileInTheArea()
     QCOMPARE(area()->text(), QStringLiteral("BEFORE"));
 }
 
-void FileCommandsTest::loadFollowsASymlink()
+void FileCommandsTest::loadAndSaveFollowASymlink()
 {
-    writeBytes(path(QStringLiteral("real.txt")), "linked");
-    QVERIFY(QFile::link(path(QStringLiteral("real.txt")), path(QStringLiteral("link.txt"))));
-    m_files->confirm(path(QStringLiteral("link.txt")));
+    const QString real = path(QStringLiteral("real.txt"));
+    const QString link = path(QStringLiteral("link.txt"));
+    writeBytes(real, "linked");
+    QVERIFY(QFile::link(real, link));
+    m_files->confirm(link);
     load();
-    QCOMPARE(m_messages->prompts(), QStringList());
     QCOMPARE(area()->text(), QStringLiteral("LINKED"));
+
+    area()->setText(QStringLiteral("THROUGH THE LINK"));
+    m_files->confirm(link);
+    m_messages->setNextAnswer(MessageDialogs::Yes);
+    save();
+
+    QCOMPARE(m_messages->prompts(), QStringList{replaceQuestion});
+    QCOMPARE(QFileInfo(link).symLinkTarget(), real);
+    QCOMPARE(contents(real), QByteArray("THROUGH THE LINK\r\n"));
 }
 
 void FileCommandsTest::loadFailureKeepsTheArea_data()
@@ -298,6 +310,8 @@ void FileCommandsTest::loadFailureKeepsTheArea_data()
     QTest::newRow("dangling symlink") << QStringLiteral("dangling");
     QTest::newRow("unreadable file") << QStringLiteral("unreadable");
     QTest::newRow("longer than the limit") << QStringLiteral("too long");
+    QTest::newRow("a line longer than the limit") << QStringLiteral("long line");
+    QTest::newRow("more line breaks than the limit") << QStringLiteral("many lines");
 }
 
 void FileCommandsTest::loadFailureKeepsTheArea()
@@ -322,6 +336,10 @@ void FileCommandsTest::loadFailureKeepsTheArea()
         QFile file(target);
         QVERIFY(file.open(QIODevice::WriteOnly));
         QVERIFY(file.resize(ui::FileCommands::maxFileLength + 1));
+    } else if (kind == QStringLiteral("long line")) {
+        writeBytes(target, "short\r\n" + QByteArray(ui::FileCommands::maxLineLength + 1, 'w'));
+    } else if (kind == QStringLiteral("many lines")) {
+        writeBytes(target, QByteArray(ui::FileCommands::maxLineBreaks + 1, '\n'));
     }
     area()->setText(QStringLiteral("KEEP ME"));
 
@@ -332,6 +350,38 @@ void FileCommandsTest::loadFailureKeepsTheArea()
     QCOMPARE(m_messages->shown.front().buttons, int(MessageDialogs::OkOnly));
     QCOMPARE(m_messages->shown.front().title, QString());
     QCOMPARE(area()->text(), QStringLiteral("KEEP ME"));
+}
+
+void FileCommandsTest::limitsOfTheMessageArea_data()
+{
+    using ui::FileCommands;
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("fits");
+    const QByteArray longest(FileCommands::maxLineLength, 'w');
+    QTest::newRow("empty") << QByteArray() << true;
+    QTest::newRow("longest line") << longest << true;
+    QTest::newRow("line one too long") << longest + 'w' << false;
+    QTest::newRow("longest line after CR LF") << "x\r\n" + longest << true;
+    QTest::newRow("too long after a lone CR") << "\r" + longest + 'w' << false;
+    QTest::newRow("most LF breaks") << QByteArray(FileCommands::maxLineBreaks, '\n') << true;
+    QTest::newRow("one LF too many") << QByteArray(FileCommands::maxLineBreaks + 1, '\n') << false;
+    QTest::newRow("CR LF is one break")
+        << QByteArray("\r\n").repeated(FileCommands::maxLineBreaks) << true;
+    QTest::newRow("LF CR is two breaks")
+        << QByteArray("\n\rx").repeated(FileCommands::maxLineBreaks / 2) + '\n'
+        << false;
+    QByteArray longestFile =
+        QByteArray(63, 'w').append('\n').repeated(FileCommands::maxFileLength / 64);
+    QCOMPARE(longestFile.size(), FileCommands::maxFileLength);
+    QTest::newRow("longest file") << longestFile << true;
+    QTest::newRow("one byte longer") << longestFile.append('w') << false;
+}
+
+void FileCommandsTest::limitsOfTheMessageArea()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, fits);
+    QCOMPARE(ui::FileCommands::fitsMessageArea(bytes), fits);
 }
 
 void FileCommandsTest::saveWritesTheTextAndALineBreak_data()

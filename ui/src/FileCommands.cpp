@@ -1,6 +1,7 @@
 #include "ui/FileCommands.h"
 
 #include "cipher/codepage.h"
+#include "cipher/uppercase.h"
 #include "ui/CommonDialog.h"
 #include "ui/MessageArea.h"
 #include "ui/MessageDialogs.h"
@@ -19,11 +20,15 @@ const QString fileErrorPrompt = QStringLiteral("File Error");
 const QString replacePrompt = QStringLiteral("File Exists, Replace?");
 const QString lineBreak = QStringLiteral("\r\n");
 
-QString decoded(const QByteArray& bytes)
+// The file's text, already upper-cased: fixcase then finds nothing left to
+// change, and the document's undo history does not hold a big text twice.
+QString decodedUpperCase(const QByteArray& bytes)
 {
     QString text(bytes.size(), Qt::Uninitialized);
-    cipher::decodeCodePage(std::string_view(bytes.constData(), std::size_t(bytes.size())),
-                           reinterpret_cast<char16_t*>(text.data()));
+    auto* out = reinterpret_cast<char16_t*>(text.data());
+    cipher::decodeCodePage(std::string_view(bytes.constData(), std::size_t(bytes.size())), out);
+    for (qsizetype i = 0; i < text.size(); ++i)
+        out[i] = cipher::upper(out[i]);
     return text;
 }
 
@@ -38,28 +43,18 @@ FileCommands::FileCommands(QWidget& window, MessageArea& area, FileDialogs& file
 
 void FileCommands::load()
 {
-    switch (m_com->setAction(CommonDialog::ShowOpen)) {
-    case CommonDialog::Result::Failed:
-        fileError();
+    if (!choosePath(CommonDialog::ShowOpen))
         return;
-    case CommonDialog::Result::Cancelled:
-        // Before any path has been confirmed there is none to open, and the
-        // read below fails on the empty name.
-        if (!m_com->fileName().isEmpty())
-            return;
-        break;
-    case CommonDialog::Result::Confirmed:
-        break;
-    }
 
     QString text;
     {
+        // The bytes are let go before the write, where memory peaks.
         const std::optional<QByteArray> bytes = readWholeFile(m_com->fileName(), maxFileLength);
-        if (!bytes) {
+        if (!bytes || !fitsMessageArea(*bytes)) {
             fileError();
             return;
         }
-        text = decoded(*bytes);
+        text = decodedUpperCase(*bytes);
     }
     const MessageArea::EditGroup group(m_area);
     m_area.setText(text);
@@ -68,21 +63,12 @@ void FileCommands::load()
 void FileCommands::save()
 {
     for (;;) {
-        switch (m_com->setAction(CommonDialog::ShowSave)) {
-        case CommonDialog::Result::Failed:
-            fileError();
+        if (!choosePath(CommonDialog::ShowSave))
             return;
-        case CommonDialog::Result::Cancelled:
-            if (!m_com->fileName().isEmpty())
-                return;
-            break;
-        case CommonDialog::Result::Confirmed:
-            break;
-        }
         const QString path = m_com->fileName();
 
         const QString text = m_area.text() + lineBreak;
-        std::optional<std::string> bytes = cipher::encodeCodePage(view(text));
+        const std::optional<std::string> bytes = cipher::encodeCodePage(view(text));
         if (!bytes) {
             // Writing it would lose characters; nothing has been touched.
             fileError();
@@ -94,6 +80,45 @@ void FileCommands::save()
             fileError();
         return;
     }
+}
+
+bool FileCommands::choosePath(int action)
+{
+    switch (m_com->setAction(action)) {
+    case CommonDialog::Result::Confirmed:
+        return true;
+    case CommonDialog::Result::Cancelled:
+        // Once a path has been confirmed a Cancel ends the command quietly.
+        // Before that there is no path, and the file access fails on the
+        // empty name.
+        return m_com->fileName().isEmpty();
+    case CommonDialog::Result::Failed:
+        break;
+    }
+    fileError();
+    return false;
+}
+
+bool FileCommands::fitsMessageArea(QByteArrayView bytes)
+{
+    if (bytes.size() > maxFileLength)
+        return false;
+    qint64 breaks = 0;
+    qint64 lineLength = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c != '\r' && c != '\n') {
+            if (++lineLength > maxLineLength)
+                return false;
+            continue;
+        }
+        if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+            ++i;
+        if (++breaks > maxLineBreaks)
+            return false;
+        lineLength = 0;
+    }
+    return true;
 }
 
 bool FileCommands::askReplace(const QString& path)

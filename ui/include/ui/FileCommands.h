@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QtGlobal>
+#include <QByteArrayView>
 
 class QString;
 class QWidget;
@@ -17,8 +17,17 @@ class MessageDialogs;
 class FileCommands
 {
 public:
-    // The longest file Load takes, in bytes: PLACEHOLDER
-    static constexpr qint64 maxFileLength = 64 * 1024 * 1024;
+    // What the message area can hold and still lay out, repaint and edit in
+    // a few seconds; Load refuses a file beyond any of these (bench_bigfile
+    // measures them). Bytes of the whole file:
+    static constexpr qint64 maxFileLength = 32 * 1024 * 1024;
+    // Characters of one line: wrapping a line costs time that grows with the
+    // square of its longest word, again on every keystroke in it.
+    static constexpr qint64 maxLineLength = 64 * 1024;
+    // Line breaks: each line costs the text box about half a KiB.
+    static constexpr qint64 maxLineBreaks = 1024 * 1024;
+
+    static bool fitsMessageArea(QByteArrayView bytes);
 
     // Puts the common-dialog control com on window, which owns it.
     FileCommands(QWidget& window, MessageArea& area, FileDialogs& fileDialogs,
@@ -28,6 +37,8 @@ public:
     void save();
 
 private:
+    // Shows com's dialog; false when the command ends there.
+    bool choosePath(int action);
     void fileError();
     bool askReplace(const QString& path);
 
