@@ -1,15 +1,138 @@
 #include "ui/FileCommands.h"
 
+#include "cipher/codepage.h"
+#include "cipher/uppercase.h"
+#include "ui/CommonDialog.h"
+#include "ui/MessageArea.h"
+#include "ui/MessageDialogs.h"
+#include "ui/TextConvert.h"
+#include "ui/TextFile.h"
+
+#include <QFileInfo>
+#include <QWidget>
+
+#include <string_view>
+
 namespace ui {
+namespace {
+
+const QString fileErrorPrompt = QStringLiteral("File Error");
+const QString replacePrompt = QStringLiteral("File Exists, Replace?");
+const QString lineBreak = QStringLiteral("\r\n");
+
+// The file's text, already upper-cased: fixcase then finds nothing left to
+// change, and the document's undo history does not hold a big text twice.
+QString decodedUpperCase(const QByteArray& bytes)
+{
+    QString text(bytes.size(), Qt::Uninitialized);
+    auto* out = reinterpret_cast<char16_t*>(text.data());
+    cipher::decodeCodePage(std::string_view(bytes.constData(), std::size_t(bytes.size())), out);
+    for (qsizetype i = 0; i < text.size(); ++i)
+        out[i] = cipher::upper(out[i]);
+    return text;
+}
+
+} // namespace
 
 FileCommands::FileCommands(QWidget& window, MessageArea& area, FileDialogs& fileDialogs,
                            MessageDialogs& dialogs)
-    : m_window(window), m_area(area), m_fileDialogs(fileDialogs), m_dialogs(dialogs)
+    : m_window(window), m_area(area), m_dialogs(dialogs),
+      m_com(new CommonDialog(fileDialogs, &window))
 {
 }
 
-void FileCommands::load() {}
+void FileCommands::load()
+{
+    if (!choosePath(CommonDialog::ShowOpen))
+        return;
 
-void FileCommands::save() {}
+    QString text;
+    {
+        // The bytes are let go before the write, where memory peaks.
+        const std::optional<QByteArray> bytes = readWholeFile(m_com->fileName(), maxFileLength);
+        if (!bytes || !fitsMessageArea(*bytes)) {
+            fileError();
+            return;
+        }
+        text = decodedUpperCase(*bytes);
+    }
+    const MessageArea::EditGroup group(m_area);
+    m_area.setText(text);
+}
+
+void FileCommands::save()
+{
+    for (;;) {
+        if (!choosePath(CommonDialog::ShowSave))
+            return;
+        const QString path = m_com->fileName();
+
+        const QString text = m_area.text() + lineBreak;
+        const std::optional<std::string> bytes = cipher::encodeCodePage(view(text));
+        if (!bytes) {
+            // Writing it would lose characters; nothing has been touched.
+            fileError();
+            return;
+        }
+        if (!askReplace(path))
+            continue;
+        if (!replaceFile(path, QByteArrayView(bytes->data(), qsizetype(bytes->size()))))
+            fileError();
+        return;
+    }
+}
+
+bool FileCommands::choosePath(int action)
+{
+    switch (m_com->setAction(action)) {
+    case CommonDialog::Result::Confirmed:
+        return true;
+    case CommonDialog::Result::Cancelled:
+        // Once a path has been confirmed a Cancel ends the command quietly.
+        // Before that there is no path, and the file access fails on the
+        // empty name.
+        return m_com->fileName().isEmpty();
+    case CommonDialog::Result::Failed:
+        break;
+    }
+    fileError();
+    return false;
+}
+
+bool FileCommands::fitsMessageArea(QByteArrayView bytes)
+{
+    if (bytes.size() > maxFileLength)
+        return false;
+    qint64 breaks = 0;
+    qint64 lineLength = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c != '\r' && c != '\n') {
+            if (++lineLength > maxLineLength)
+                return false;
+            continue;
+        }
+        if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+            ++i;
+        if (++breaks > maxLineBreaks)
+            return false;
+        lineLength = 0;
+    }
+    return true;
+}
+
+bool FileCommands::askReplace(const QString& path)
+{
+    // A file of 0 or 1 byte is replaced without asking.
+    const QFileInfo existing(path);
+    if (!existing.isFile() || existing.size() <= 1)
+        return true;
+    return m_dialogs.show(&m_window, replacePrompt, MessageDialogs::YesNo) == MessageDialogs::Yes;
+}
+
+void FileCommands::fileError()
+{
+    m_dialogs.show(&m_window, fileErrorPrompt, MessageDialogs::OkOnly);
+}
 
 } // namespace ui

@@ -13,6 +13,7 @@
 #include "ui/MessageArea.h"
 #include "ui/ProgramIcon.h"
 #include "ui/QtClipboard.h"
+#include "ui/QtFileDialogs.h"
 #include "ui/QtMessageDialogs.h"
 #include "ui/TextConvert.h"
 
@@ -74,6 +75,10 @@ MainWindow::MainWindow(Services services, QWidget* parent)
         m_ownDialogs = std::make_unique<QtMessageDialogs>();
         m_services.dialogs = m_ownDialogs.get();
     }
+    if (!m_services.fileDialogs) {
+        m_ownFileDialogs = std::make_unique<QtFileDialogs>();
+        m_services.fileDialogs = m_ownFileDialogs.get();
+    }
 
     createControls();
     createActions();
@@ -82,9 +87,8 @@ MainWindow::MainWindow(Services services, QWidget* parent)
     placeWindow();
 
     m_editCommands = std::make_unique<EditCommands>(*this, *m_text1, *m_services.clipboard);
-    if (m_services.fileDialogs)
-        m_fileCommands = std::make_unique<FileCommands>(*this, *m_text1, *m_services.fileDialogs,
-                                                        *m_services.dialogs);
+    m_fileCommands = std::make_unique<FileCommands>(*this, *m_text1, *m_services.fileDialogs,
+                                                    *m_services.dialogs);
 
     m_text1->setFocus(Qt::OtherFocusReason);
 }

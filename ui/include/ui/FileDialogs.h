@@ -6,14 +6,28 @@ class QWidget;
 
 namespace ui {
 
-// The modal Open and Save dialogs.
+// What one modal Open or Save dialog is asked to show.
+struct FileDialogRequest
+{
+    enum Mode { Open = 1, Save = 2 };
+
+    Mode mode = Open;
+    // The path proposed when the dialog opens; empty proposes none.
+    QString fileName;
+    // The one file type listed, in QFileDialog's form: "Text Files (*.txt)".
+    QString nameFilter;
+    // Added to a name typed without an extension.
+    QString defaultSuffix;
+};
+
+// The modal Open and Save dialogs. Neither asks anything about an existing
+// or a missing file: the commands decide what to do with the path.
 class FileDialogs
 {
 public:
     virtual ~FileDialogs() = default;
     // The full path the user confirmed, or an empty string on Cancel.
-    virtual QString getOpenFileName(QWidget* parent) = 0;
-    virtual QString getSaveFileName(QWidget* parent) = 0;
+    virtual QString getFileName(QWidget* parent, const FileDialogRequest& request) = 0;
 };
 
 } // namespace ui

@@ -1,0 +1,41 @@
+#include "ui/CommonDialog.h"
+
+#include "ui/FileDialogs.h"
+
+#include <QWidget>
+
+namespace ui {
+
+const QString CommonDialog::filterName = QStringLiteral("Text Files");
+const QString CommonDialog::filterPattern = QStringLiteral("*.txt");
+const QString CommonDialog::defaultExtension = QStringLiteral("txt");
+
+CommonDialog::CommonDialog(FileDialogs& dialogs, QWidget* owner)
+    : QObject(owner), m_dialogs(dialogs), m_owner(owner)
+{
+    setObjectName(QStringLiteral("com"));
+}
+
+CommonDialog::Result CommonDialog::setAction(int action)
+{
+    FileDialogRequest request;
+    if (action == ShowOpen)
+        request.mode = FileDialogRequest::Open;
+    else if (action == ShowSave)
+        request.mode = FileDialogRequest::Save;
+    else
+        return Result::Failed;
+    request.fileName = m_fileName;
+    request.nameFilter = filterName + QStringLiteral(" (") + filterPattern + QLatin1Char(')');
+    request.defaultSuffix = defaultExtension;
+
+    const QString path = m_dialogs.getFileName(m_owner, request);
+    if (path.isEmpty())
+        return Result::Cancelled;
+    if (path.size() > maxFileSize)
+        return Result::Failed;
+    m_fileName = path;
+    return Result::Confirmed;
+}
+
+} // namespace ui

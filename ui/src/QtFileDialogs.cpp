@@ -1,0 +1,31 @@
+#include "ui/QtFileDialogs.h"
+
+#include <QFileDialog>
+
+namespace ui {
+
+QString QtFileDialogs::getFileName(QWidget* parent, const FileDialogRequest& request)
+{
+    QFileDialog dialog(parent);
+    configure(dialog, request);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles().value(0);
+}
+
+void QtFileDialogs::configure(QFileDialog& dialog, const FileDialogRequest& request)
+{
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.setAcceptMode(request.mode == FileDialogRequest::Save ? QFileDialog::AcceptSave
+                                                                 : QFileDialog::AcceptOpen);
+    // A name that does not exist is the Load command's failure to report.
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // The replace question is the Save command's own.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setNameFilter(request.nameFilter);
+    dialog.setDefaultSuffix(request.defaultSuffix);
+    if (!request.fileName.isEmpty())
+        dialog.selectFile(request.fileName);
+}
+
+} // namespace ui
