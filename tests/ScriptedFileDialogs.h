@@ -3,8 +3,11 @@
 #include "ui/FileDialogs.h"
 
 #include <QList>
+#include <QPair>
 #include <QQueue>
 #include <QString>
+
+#include <functional>
 
 // Answers the Open and Save dialogs from a queue of paths (an empty one is a
 // Cancel) and records every request. With nothing queued a dialog is
@@ -12,8 +15,13 @@
 class ScriptedFileDialogs : public ui::FileDialogs
 {
 public:
-    void confirm(const QString& path) { m_answers.enqueue(path); }
-    void cancel() { m_answers.enqueue(QString()); }
+    // `afterwards` runs as the dialog closes, before the command goes on: the
+    // moment another program could change the file.
+    void confirm(const QString& path, std::function<void()> afterwards = {})
+    {
+        m_answers.enqueue({path, std::move(afterwards)});
+    }
+    void cancel() { m_answers.enqueue({}); }
     int pendingAnswers() const { return int(m_answers.size()); }
 
     QString getFileName(QWidget*, const ui::FileDialogRequest& request) override
@@ -23,12 +31,15 @@ public:
             ++unanswered;
             return {};
         }
-        return m_answers.dequeue();
+        const auto [path, afterwards] = m_answers.dequeue();
+        if (afterwards)
+            afterwards();
+        return path;
     }
 
     QList<ui::FileDialogRequest> requests;
     int unanswered = 0;
 
 private:
-    QQueue<QString> m_answers;
+    QQueue<QPair<QString, std::function<void()>>> m_answers;
 };

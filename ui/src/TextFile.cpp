@@ -1,10 +1,14 @@
 #include "ui/TextFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryFile>
 
 #include <algorithm>
 #include <cerrno>
+
+#include <climits>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -76,6 +80,50 @@ void keepOwner(int fd, const struct stat& existing)
     ::fchmod(fd, existing.st_mode & 07777);
 }
 
+bool writeAll(QFileDevice& file, QByteArrayView bytes)
+{
+    for (qsizetype done = 0; done < bytes.size();) {
+        const qsizetype chunk = std::min(writeChunk, bytes.size() - done);
+        if (file.write(bytes.data() + done, chunk) != chunk)
+            return false;
+        done += chunk;
+    }
+    return true;
+}
+
+// QSaveFile names its temporary after the file, which a name near the
+// system's limit leaves no room for. Such a file is written to a temporary
+// with a short name in the same folder and renamed over the old one once it
+// is complete, so it is replaced as safely as any other.
+bool replaceThroughShortTemporary(const QString& path, QByteArrayView bytes, bool exists,
+                                  const struct stat& existing)
+{
+    const QFileInfo info(path);
+    const QString target = exists ? info.canonicalFilePath() : info.absoluteFilePath();
+    if (target.isEmpty())
+        return false;
+    QTemporaryFile temporary(QFileInfo(target).absolutePath() + QStringLiteral("/.ostavel-XXXXXX"));
+    if (!temporary.open())
+        return false;
+    mode_t mode = existing.st_mode & 07777;
+    if (!exists) {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    ::fchmod(temporary.handle(), mode);
+    if (exists)
+        keepOwner(temporary.handle(), existing);
+    if (!writeAll(temporary, bytes) || !temporary.flush() || ::fsync(temporary.handle()) != 0)
+        return false;
+    if (::rename(QFile::encodeName(temporary.fileName()).constData(),
+                 QFile::encodeName(target).constData())
+        != 0)
+        return false;
+    temporary.setAutoRemove(false);
+    return true;
+}
+
 } // namespace
 
 std::optional<QByteArray> readWholeFile(const QString& path, qint64 maxLength)
@@ -116,6 +164,10 @@ bool replaceFile(const QString& path, QByteArrayView bytes, const SaveFileFactor
     if (exists && !mayReplace(existing, nativePath))
         return false;
 
+    // QSaveFile's temporary is the name plus seven characters.
+    if (QFile::encodeName(QFileInfo(path).fileName()).size() + 7 > NAME_MAX)
+        return replaceThroughShortTemporary(path, bytes, exists, existing);
+
     const std::unique_ptr<QSaveFile> file =
         makeFile ? makeFile(path) : std::make_unique<QSaveFile>(path);
     file->setDirectWriteFallback(true);
@@ -124,16 +176,12 @@ bool replaceFile(const QString& path, QByteArrayView bytes, const SaveFileFactor
     if (exists)
         keepOwner(file->handle(), existing);
 
-    for (qsizetype done = 0; done < bytes.size();) {
-        const qsizetype chunk = std::min(writeChunk, bytes.size() - done);
-        if (file->write(bytes.data() + done, chunk) != chunk) {
-            // A short count can come without any error set, and commit()
-            // would then put the truncated file in the old one's place.
-            file->cancelWriting();
-            file->commit();
-            return false;
-        }
-        done += chunk;
+    if (!writeAll(*file, bytes)) {
+        // A short count can come without any error set, and commit() would
+        // then put the truncated file in the old one's place.
+        file->cancelWriting();
+        file->commit();
+        return false;
     }
     return file->commit();
 }
