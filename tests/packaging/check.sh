@@ -29,7 +29,9 @@ desktop_key() {
 
 the_deb() {
   local found=("$debs"/*.deb)
-  [ ${#found[@]} -eq 1 ] && [ -f "${found[0]}" ] || fail "expected one package in $debs, found: ${found[*]}"
+  if [ ${#found[@]} -ne 1 ] || [ ! -f "${found[0]}" ]; then
+    fail "expected one package in $debs, found: ${found[*]}"
+  fi
   echo "${found[0]}"
 }
 
@@ -115,7 +117,7 @@ check_deb_runs() {
 
   # Every library the program links comes from a package it depends on.
   local program=$unpacked/usr/bin/Ostavel depends library path owner
-  depends=$(dpkg-deb -f "$deb" Depends | tr ',|' '\n\n' | sed 's/(.*//; s/[[:space:]]//g')
+  depends=$(dpkg-deb -f "$deb" Depends | sed 's/[,|]/\n/g' | sed 's/(.*//; s/[[:space:]]//g')
   for library in $(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
     path=$(ldd "$program" | awk -v lib="$library" '$1 == lib { print $3 }')
     [ -n "$path" ] || fail "$library is not found"
