@@ -10,6 +10,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(ui::applicationTitle);
     QApplication::setApplicationVersion(ui::applicationVersion);
     QApplication::setOrganizationName(ui::makerName());
+    QApplication::setDesktopFileName(QStringLiteral(OSTAVEL_APP_ID));
 
     ui::MainWindow form1;
     form1.load();

@@ -8,6 +8,7 @@ packages=(
   fonts-liberation fonts-dejavu-core
   xvfb xauth x11-utils xclip xdotool python3 python3-xlib
   hyperfine imagemagick icewm
+  desktop-file-utils appstream lintian dpkg-dev file librsvg2-bin
 )
 
 missing=()

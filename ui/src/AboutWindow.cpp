@@ -40,6 +40,7 @@ AboutWindow::AboutWindow()
 
     auto* text1 = new QPlainTextEdit(this);
     text1->setObjectName(QStringLiteral("Text1"));
+    text1->setAccessibleName(tr("About text"));
     text1->setGeometry(twips(240), twips(1920), twips(4095), twips(1335));
     QFont textFont(QStringLiteral("Arial"));
     textFont.setStyleHint(QFont::SansSerif);
@@ -59,6 +60,7 @@ QLabel* AboutWindow::makePicture(int index, int left, int top)
     auto* picture = new QLabel(this);
     picture->setObjectName(QStringLiteral("Image1"));
     picture->setProperty("index", index);
+    picture->setAccessibleName(tr("Program icon"));
     picture->setFrameStyle(QFrame::Box | QFrame::Plain);
     picture->setLineWidth(1);
     picture->setAlignment(Qt::AlignCenter);

@@ -115,6 +115,7 @@ void MainWindow::createControls()
 
     m_text2 = new KeyField(m_frame1);
     m_text2->setObjectName(QStringLiteral("Text2"));
+    m_text2->setAccessibleName(tr("Key"));
     m_text2->setGeometry(twips(120), twips(240), twips(1935), twips(285));
     m_text2->setText(QStringLiteral(OSTAVEL_DEFAULT_KEY));
 
@@ -122,6 +123,7 @@ void MainWindow::createControls()
 
     m_text1 = new MessageArea(client);
     m_text1->setObjectName(QStringLiteral("Text1"));
+    m_text1->setAccessibleName(tr("Message"));
     m_text1->setGeometry(twips(120), twips(720), twips(6495), twips(3735));
     QFont font(QStringLiteral("Courier New"));
     font.setStyleHint(QFont::TypeWriter);
@@ -169,6 +171,7 @@ void MainWindow::createMenus()
     auto menu = [this](const char* name, const QString& caption, QList<QAction*> items) {
         QMenu* m = menuBar()->addMenu(caption);
         m->setObjectName(QLatin1String(name));
+        m->setAccessibleName(QString(caption).remove(u'&'));
         m->addActions(items);
     };
     menu("file", tr("&File"), {m_load, m_save, m_line, m_quit});

@@ -1,0 +1,169 @@
+#!/usr/bin/env bash
+# The packaging checks, one per ctest test: tests/packaging/CMakeLists.txt
+# runs this with the check's name and sets the environment it reads.
+set -euo pipefail
+
+tree=$WORK_DIR/install-root # cmake --install with the prefix $tree/usr
+debs=$WORK_DIR/deb
+unpacked=$WORK_DIR/deb-root # dpkg -x of the package
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# Every file and link under a root, relative to it, against the list that
+# CMake wrote (paths relative to the prefix /usr).
+check_file_list() {
+  local root=$1
+  if ! diff -u <(sed 's|^|usr/|' "$INSTALLED_FILES") \
+    <(cd "$root" && find . \( -type f -o -type l \) | sed 's|^\./||' | sort); then
+    fail "the files under $root differ from the expected list (- expected, + found)"
+  fi
+}
+
+# A key of the [Desktop Entry] group.
+desktop_key() {
+  sed -n "/^$2=/{s///p;q}" "$1"
+}
+
+the_deb() {
+  local found=("$debs"/*.deb)
+  if [ ${#found[@]} -ne 1 ] || [ ! -f "${found[0]}" ]; then
+    fail "expected one package in $debs, found: ${found[*]}"
+  fi
+  echo "${found[0]}"
+}
+
+# The package that owns an installed file. A merged /usr reaches one file
+# by two paths and dpkg knows only the one that its package lists.
+owner_of() {
+  local path=$1 candidate found
+  for candidate in "$path" "/usr$path" "${path#/usr}" "$(realpath "$path")"; do
+    if found=$(dpkg-query -S "$candidate" 2>/dev/null); then
+      echo "${found%%:*}"
+      return
+    fi
+  done
+  fail "no installed package owns $path"
+}
+
+check_install_tree() {
+  rm -rf "$tree"
+  "$CMAKE" --install "$BUILD_DIR" --prefix "$tree/usr" >/dev/null
+  check_file_list "$tree"
+  [ -x "$tree/usr/bin/Ostavel" ] || fail "the program is not executable"
+
+  local icon size kind
+  for icon in "$tree"/usr/share/icons/hicolor/*/apps/*; do
+    size=$(basename "$(dirname "$(dirname "$icon")")")
+    kind=$(file -b "$icon")
+    if [ "$size" = scalable ]; then
+      [[ $kind == SVG* ]] || fail "$icon is not an SVG: $kind"
+      rsvg-convert --width 16 --height 16 "$icon" >/dev/null || fail "$icon does not render"
+    else
+      [[ $kind == "PNG image data, ${size/x/ x }, "* ]] || fail "$icon is not a $size PNG: $kind"
+    fi
+  done
+  # The launcher's 32 x 32 icon is the program icon, pixel for pixel.
+  local differing
+  differing=$(compare -metric AE "$PROGRAM_ICON" "$tree/usr/share/icons/hicolor/32x32/apps/$APP_ID.png" null: 2>&1) ||
+    fail "the 32x32 icon differs from the program icon in $differing pixels: run tools/render-icons.sh"
+}
+
+check_metadata() {
+  local desktop=$tree/usr/share/applications/$APP_ID.desktop
+  local metainfo=$tree/usr/share/metainfo/$APP_ID.metainfo.xml
+  local complaints
+  complaints=$(desktop-file-validate "$desktop" 2>&1) || true
+  [ -z "$complaints" ] || fail "desktop-file-validate: $complaints"
+  appstreamcli validate --no-net "$metainfo"
+  # Across the tree: the metainfo finds the desktop entry it launches.
+  appstreamcli validate-tree --no-net "$tree"
+
+  # The launcher starts the installed program, shows an installed icon and
+  # is matched with the program's window by its class.
+  [ -x "$tree/usr/bin/$(desktop_key "$desktop" Exec)" ] || fail "Exec does not name the installed program"
+  [ "$(desktop_key "$desktop" Icon)" = "$APP_ID" ] || fail "Icon is not $APP_ID"
+  [ "$(desktop_key "$desktop" StartupWMClass)" = Ostavel ] || fail "StartupWMClass is not the program's class"
+
+  # The release histories begin with the version being built.
+  local release changelog
+  release=$(sed -n '/<release version="/{s/.*<release version="\([^"]*\)".*/\1/p;q}' "$metainfo")
+  [ "$release" = "$PACKAGE_VERSION" ] || fail "the newest release in the metainfo is $release"
+  changelog=$(mktemp)
+  gzip -dc "$tree/usr/share/doc/$PACKAGE_NAME/changelog.gz" >"$changelog"
+  release=$(dpkg-parsechangelog -l "$changelog" -S Version)
+  rm -f "$changelog"
+  [ "$release" = "$PACKAGE_VERSION" ] || fail "the newest changelog entry is $release"
+}
+
+check_deb_build() {
+  rm -rf "$debs"
+  "$CPACK" -G DEB --config "$BUILD_DIR/CPackConfig.cmake" -B "$debs"
+  the_deb >/dev/null
+}
+
+check_deb_runs() {
+  local deb
+  deb=$(the_deb)
+  [ "$(dpkg-deb -f "$deb" Package)" = "$PACKAGE_NAME" ] || fail "wrong package name"
+  [ "$(dpkg-deb -f "$deb" Version)" = "$PACKAGE_VERSION" ] || fail "wrong version"
+  [ "$(dpkg-deb -f "$deb" Architecture)" = "$(dpkg --print-architecture)" ] || fail "wrong architecture"
+
+  rm -rf "$unpacked"
+  dpkg -x "$deb" "$unpacked"
+  check_file_list "$unpacked"
+
+  # Every library the program links comes from a package it depends on.
+  local program=$unpacked/usr/bin/Ostavel depends library path owner
+  depends=$(dpkg-deb -f "$deb" Depends | sed 's/[,|]/\n/g' | sed 's/(.*//; s/[[:space:]]//g')
+  for library in $(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
+    path=$(ldd "$program" | awk -v lib="$library" '$1 == lib { print $3 }')
+    [ -n "$path" ] || fail "$library is not found"
+    owner=$(owner_of "$path")
+    grep -qx "$owner" <<<"$depends" || fail "$library comes from $owner, which the package does not depend on"
+  done
+
+  "$XVFB_RUNNER" "$0" run_unpacked
+}
+
+# Under the Xvfb of check_deb_runs: the unpacked program shows its main
+# window with the launcher's class and its icon, and File > Exit ends it.
+check_run_unpacked() {
+  local desktop=$unpacked/usr/share/applications/$APP_ID.desktop window
+  QT_QPA_PLATFORM=xcb "$unpacked/usr/bin/Ostavel" &
+  local program=$!
+  trap 'kill $program 2>/dev/null || true' EXIT
+  # Wait for the window, or for the program to end without one.
+  local found=$WORK_DIR/main-window-id
+  timeout 60 xdotool search --sync --onlyvisible --name '^Ostavel$' >"$found" &
+  local search=$!
+  wait -n "$program" "$search" || true
+  if ! kill -0 "$program" 2>/dev/null; then
+    local early=0
+    wait "$program" || early=$?
+    fail "the program ended with status $early before showing its main window"
+  fi
+  wait "$search" || fail "the main window did not appear"
+  window=$(head -n1 "$found")
+  local class
+  class=$(xprop -id "$window" WM_CLASS | sed -n 's/.*, "\(.*\)"$/\1/p')
+  [ "$class" = "$(desktop_key "$desktop" StartupWMClass)" ] ||
+    fail "the window's class $class is not the launcher's StartupWMClass"
+  [[ $(xprop -id "$window" _NET_WM_ICON) == *"Icon (32 x 32):"* ]] || fail "the window has no 32x32 icon"
+
+  xdotool windowfocus --sync "$window"
+  xdotool key --delay 100 alt+f Up Return # Exit, the last item of the File menu
+  local status=0
+  timeout 60 tail --pid="$program" -f /dev/null || fail "the program did not end on Exit"
+  wait "$program" || status=$?
+  trap - EXIT
+  [ "$status" -eq 0 ] || fail "the program ended with status $status"
+}
+
+check_deb_lintian() {
+  lintian --fail-on error --display-info "$(the_deb)"
+}
+
+"check_$1"
