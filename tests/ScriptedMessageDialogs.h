@@ -3,6 +3,8 @@
 #include "ui/MessageDialogs.h"
 
 #include <QList>
+#include <QPointer>
+#include <QWidget>
 #include <QQueue>
 #include <QString>
 #include <QStringList>
@@ -19,14 +21,15 @@ public:
         QString prompt;
         int buttons = OkOnly;
         QString title; // as passed: empty means the application title
+        QPointer<QWidget> parent;
     };
 
     void setNextAnswer(int answer) { m_answers.enqueue(answer); }
     int pendingAnswers() const { return int(m_answers.size()); }
 
-    int show(QWidget*, const QString& prompt, int buttons, const QString& title = {}) override
+    int show(QWidget* parent, const QString& prompt, int buttons, const QString& title = {}) override
     {
-        shown.append({prompt, buttons, title});
+        shown.append({prompt, buttons, title, parent});
         if (buttons != YesNo)
             return Ok;
         if (m_answers.isEmpty()) {

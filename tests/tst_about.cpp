@@ -1,6 +1,6 @@
 // The About window and the Help menu, on the offscreen platform.
 
-#include "ScriptedDialogsForAbout.h"
+#include "AboutFixture.h"
 
 #include "ui/AboutText.h"
 #include "ui/Constants.h"
@@ -22,21 +22,6 @@
 
 namespace {
 
-// Every Form2 that exists, shown or not yet deleted.
-QList<QWidget*> aboutWindows()
-{
-    QList<QWidget*> found;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == u"Form2")
-            found.append(w);
-    return found;
-}
-
-void runDeferredDeletes()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 // Image1 is a pair told apart by index; the other controls by name alone.
 QWidget* control(QWidget* form2, const QString& name, int index = -1)
 {
@@ -55,30 +40,6 @@ QImage iconImage()
 {
     return argb(ui::programIcon().toImage());
 }
-
-struct Form1
-{
-    Form1() { window.load(); }
-    ~Form1() { runDeferredDeletes(); }
-
-    void choose(const char* item)
-    {
-        auto* action = window.findChild<QAction*>(QLatin1String(item));
-        QVERIFY2(action, item);
-        action->trigger();
-    }
-
-    QDialog* openAbout()
-    {
-        choose("about");
-        const QList<QWidget*> open = aboutWindows();
-        return open.size() == 1 ? qobject_cast<QDialog*>(open.front()) : nullptr;
-    }
-
-    RecordingMessageDialogs dialogs;
-    RecordingClipboard clipboard;
-    ui::MainWindow window{ui::Services{.clipboard = &clipboard, .dialogs = &dialogs}};
-};
 
 QStringList linesOf(const QString& text)
 {
@@ -449,14 +410,14 @@ private slots:
         area->setSelectionStart(3);
         area->setSelectionLength(4);
         f.window.keyField()->setText(QStringLiteral("12ab"));
-        f.clipboard.content = QStringLiteral("{KEPT}");
+        f.clipboard.holdText(QStringLiteral("{KEPT}"));
         const bool couldUndo = area->document()->isUndoAvailable();
 
         f.choose("mai");
         f.choose("mai");
 
         QCOMPARE(f.dialogs.shown.size(), 2);
-        for (const RecordingMessageDialogs::Shown& shown : f.dialogs.shown) {
+        for (const ScriptedMessageDialogs::Shown& shown : f.dialogs.shown) {
             QCOMPARE(shown.prompt, QStringLiteral("Not Yet.... Try A Later Version"));
             QCOMPARE(shown.title, QStringLiteral("Net Yet"));
             QCOMPARE(shown.buttons, int(ui::MessageDialogs::OkOnly));
@@ -467,8 +428,8 @@ private slots:
         QCOMPARE(area->selectionLength(), 4);
         QCOMPARE(area->document()->isUndoAvailable(), couldUndo);
         QCOMPARE(f.window.keyField()->text(), QStringLiteral("12ab"));
-        QCOMPARE(f.clipboard.content, QStringLiteral("{KEPT}"));
-        QCOMPARE(f.clipboard.changes, 0);
+        QCOMPARE(f.clipboard.heldText(), std::optional<QString>(QStringLiteral("{KEPT}")));
+        QCOMPARE(f.clipboard.calls(), QStringList());
         QVERIFY(aboutWindows().isEmpty());
     }
 };

@@ -2,8 +2,7 @@
 // program's back, refused by the system, or far too big. Each case ends in
 // "File Error" or in a finished command, and never loses the old file or the
 // message area's text.
-#include "ScriptedFileDialogs.h"
-#include "ScriptedMessageDialogs.h"
+#include "FileWindow.h"
 
 #include "ui/MainWindow.h"
 #include "ui/MessageArea.h"
@@ -22,22 +21,6 @@
 #include <unistd.h>
 
 namespace {
-
-const QString fileError = QStringLiteral("File Error");
-const QString replaceQuestion = QStringLiteral("File Exists, Replace?");
-
-QByteArray contents(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 long peakKiB()
 {
@@ -86,11 +69,7 @@ void FaultsTest::init()
     QVERIFY(m_dir->isValid());
     m_files = std::make_unique<ScriptedFileDialogs>();
     m_messages = std::make_unique<ScriptedMessageDialogs>();
-    ui::Services services;
-    services.dialogs = m_messages.get();
-    services.fileDialogs = m_files.get();
-    m_window = std::make_unique<ui::MainWindow>(services);
-    m_window->load();
+    m_window = makeFileWindow(*m_files, *m_messages);
     area()->setText(QStringLiteral("KEEP ME"));
 }
 

@@ -1,5 +1,4 @@
-#include "ScriptedFileDialogs.h"
-#include "ScriptedMessageDialogs.h"
+#include "FileWindow.h"
 
 #include "ui/CommonDialog.h"
 #include "ui/FileCommands.h"
@@ -29,29 +28,6 @@
 using ui::MessageDialogs;
 
 namespace {
-
-const QString fileError = QStringLiteral("File Error");
-const QString replaceQuestion = QStringLiteral("File Exists, Replace?");
-
-bool runningAsRoot()
-{
-    return ::geteuid() == 0;
-}
-
-QByteArray contents(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArrayLiteral("<unreadable>");
-    return file.readAll();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 int openDescriptors()
 {
@@ -199,11 +175,7 @@ void FileCommandsTest::init()
     QVERIFY(m_dir->isValid());
     m_files = std::make_unique<ScriptedFileDialogs>();
     m_messages = std::make_unique<ScriptedMessageDialogs>();
-    ui::Services services;
-    services.dialogs = m_messages.get();
-    services.fileDialogs = m_files.get();
-    m_window = std::make_unique<ui::MainWindow>(services);
-    m_window->load();
+    m_window = makeFileWindow(*m_files, *m_messages);
 }
 
 void FileCommandsTest::cleanup()

@@ -2,7 +2,7 @@
 // manager): the hints it gives a window manager, its stacking, and how the
 // program's end depends on it.
 
-#include "ScriptedDialogsForAbout.h"
+#include "AboutFixture.h"
 
 #include "ui/MainWindow.h"
 
@@ -26,33 +26,6 @@
 #include <utility>
 
 namespace {
-
-QList<QWidget*> aboutWindows()
-{
-    QList<QWidget*> found;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == u"Form2")
-            found.append(w);
-    return found;
-}
-
-struct Form1
-{
-    Form1() { window.load(); }
-
-    void choose(const char* item) { window.findChild<QAction*>(QLatin1String(item))->trigger(); }
-
-    QDialog* openAbout()
-    {
-        choose("about");
-        const QList<QWidget*> open = aboutWindows();
-        return open.size() == 1 ? qobject_cast<QDialog*>(open.front()) : nullptr;
-    }
-
-    RecordingMessageDialogs dialogs;
-    RecordingClipboard clipboard;
-    ui::MainWindow window{ui::Services{.clipboard = &clipboard, .dialogs = &dialogs}};
-};
 
 QString run(const QString& program, const QStringList& arguments)
 {
