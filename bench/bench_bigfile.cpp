@@ -195,10 +195,7 @@ QByteArray makeText(qint64 size, int lineLength, bool spaces)
     return text;
 }
 
-double mib(long kib)
-{
-    return kib / 1024.0;
-}
+double mib(long kib) { return kib / 1024.0; }
 
 } // namespace
 

@@ -16,7 +16,8 @@ namespace {
 
 QString megabyteMessage()
 {
-    const QString line = QStringLiteral("THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG, 0123456789 AND MORE\r\n");
+    const QString line =
+        QStringLiteral("THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG, 0123456789 AND MORE\r\n");
     QString text;
     text.reserve(1 << 20);
     while (text.size() + line.size() <= (1 << 20))
@@ -45,7 +46,8 @@ int main(int argc, char* argv[])
     plain.setFont(area->font());
     plain.resize(area->size());
     plain.show();
-    const double floorMs = medianMs(7, [&] { plain.setPlainText(text); }, [&] { plain.clear(); });
+    const double floorMs = medianMs(
+        7, [&] { plain.setPlainText(text); }, [&] { plain.clear(); });
     std::printf("%-44s %10.3f ms\n", "floor: setPlainText", floorMs);
 
     area->setText(text);
@@ -56,7 +58,8 @@ int main(int argc, char* argv[])
     });
     report("(a) type one lower-case letter in the middle", typeMs, floorMs, 0.1);
 
-    const double scrambleMs = medianMs(5, [&] { scramble->click(); }, [&] { area->setText(text); });
+    const double scrambleMs = medianMs(
+        5, [&] { scramble->click(); }, [&] { area->setText(text); });
     report("(b) Scramble", scrambleMs, floorMs, 2.0);
 
     const std::u16string raw(ui::view(text));

@@ -83,8 +83,8 @@ int main(int argc, char* argv[])
     const double p = median(program);
     const double m = median(minimal);
     std::printf("%-44s %10.3f ms\n", "floor: minimal window shown", m);
-    std::printf("%-44s %10.3f ms  ratio %7.3f  target <= 1.30  %s\n", "(c) start-up until the window is shown",
-                p, p / m, p / m <= 1.3 ? "ok" : "OVER");
+    std::printf("%-44s %10.3f ms  ratio %7.3f  target <= 1.30  %s\n",
+                "(c) start-up until the window is shown", p, p / m, p / m <= 1.3 ? "ok" : "OVER");
     xcb_disconnect(connection);
     return (p < 0 || m < 0) ? 1 : 0;
 }

@@ -16,18 +16,9 @@
 
 namespace ui {
 
-QString makerName()
-{
-    return QStringLiteral(OSTAVEL_MAKER_NAME);
-}
-QString programAddress()
-{
-    return QStringLiteral(OSTAVEL_PROGRAM_ADDRESS);
-}
-QString personalAddress()
-{
-    return QStringLiteral(OSTAVEL_PERSONAL_ADDRESS);
-}
+QString makerName() { return QStringLiteral(OSTAVEL_MAKER_NAME); }
+QString programAddress() { return QStringLiteral(OSTAVEL_PROGRAM_ADDRESS); }
+QString personalAddress() { return QStringLiteral(OSTAVEL_PERSONAL_ADDRESS); }
 
 QString versionLine()
 {
@@ -36,19 +27,13 @@ QString versionLine()
 
 QString rightsLine()
 {
-    return QChar(0x00A9) + QLatin1Char(' ') + makerName() +
-           QStringLiteral(". All rights reserved.");
+    return QChar(0x00A9) + QLatin1Char(' ') + makerName()
+           + QStringLiteral(". All rights reserved.");
 }
 
-QString programContactLine()
-{
-    return QStringLiteral("About Ostavel:     ") + programAddress();
-}
+QString programContactLine() { return QStringLiteral("About Ostavel:     ") + programAddress(); }
 
-QString otherContactLine()
-{
-    return QStringLiteral("Anything else:     ") + personalAddress();
-}
+QString otherContactLine() { return QStringLiteral("Anything else:     ") + personalAddress(); }
 
 QString aboutText()
 {

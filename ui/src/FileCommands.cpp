@@ -85,15 +85,13 @@ void FileCommands::save()
 bool FileCommands::choosePath(int action)
 {
     switch (m_com->setAction(action)) {
-    case CommonDialog::Result::Confirmed:
-        return true;
+    case CommonDialog::Result::Confirmed: return true;
     case CommonDialog::Result::Cancelled:
         // Once a path has been confirmed a Cancel ends the command quietly.
         // Before that there is no path, and the file access fails on the
         // empty name.
         return m_com->fileName().isEmpty();
-    case CommonDialog::Result::Failed:
-        break;
+    case CommonDialog::Result::Failed: break;
     }
     fileError();
     return false;

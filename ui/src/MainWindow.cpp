@@ -31,8 +31,8 @@
 namespace ui {
 namespace {
 
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption,
-                        int left, int top, int width, int height)
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, int left,
+                        int top, int width, int height)
 {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(QLatin1String(name));

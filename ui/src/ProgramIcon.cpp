@@ -5,10 +5,7 @@
 // ui is a static library, so nothing registers its compiled-in resources
 // unless they are asked for by name. Q_INIT_RESOURCE must stand outside any
 // namespace.
-static void registerUiResources()
-{
-    Q_INIT_RESOURCE(ui);
-}
+static void registerUiResources() { Q_INIT_RESOURCE(ui); }
 
 namespace ui {
 

@@ -6,7 +6,8 @@
 
 namespace ui {
 
-int QtMessageDialogs::show(QWidget* parent, const QString& prompt, int buttons, const QString& title)
+int QtMessageDialogs::show(QWidget* parent, const QString& prompt, int buttons,
+                           const QString& title)
 {
     QMessageBox box(parent);
     box.setWindowTitle(title.isEmpty() ? applicationTitle : title);

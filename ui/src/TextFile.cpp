@@ -73,8 +73,8 @@ void keepOwner(int fd, const struct stat& existing)
         return;
     if (now.st_uid == existing.st_uid && now.st_gid == existing.st_gid)
         return;
-    if (::fchown(fd, existing.st_uid, existing.st_gid) != 0 &&
-        ::fchown(fd, uid_t(-1), existing.st_gid) != 0)
+    if (::fchown(fd, existing.st_uid, existing.st_gid) != 0
+        && ::fchown(fd, uid_t(-1), existing.st_gid) != 0)
         return;
     // A change of owner clears the set-id bits; put the old mode back.
     ::fchmod(fd, existing.st_mode & 07777);
