@@ -7,7 +7,5 @@ tools/setup.sh
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DOSTAVEL_BUILD_TESTS=OFF
 cmake --build build-bench
 QT_QPA_PLATFORM=offscreen build-bench/bench/bench_messagearea
-for b in build-bench/bench/bench_bigfile; do
-  [ -x "$b" ] && QT_QPA_PLATFORM=offscreen "$b"
-done
+QT_QPA_PLATFORM=offscreen build-bench/bench/bench_bigfile
 QT_QPA_PLATFORM=xcb tests/with-xvfb.sh build-bench/bench/bench_startup build-bench/app/Ostavel build-bench/bench/minimal_window
