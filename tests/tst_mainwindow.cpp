@@ -248,6 +248,9 @@ void MainWindowTest::charactersKeptExactly()
     const QString text = QString::fromUtf16(u"A\u00A0B\u2028C\tD\u0081");
     f.text1()->setText(text);
     QCOMPARE(f.text1()->text(), text);
+    // Also when fixcase has lower case to change around them.
+    f.text1()->setText(QString::fromUtf16(u"a\u00A0b\u2028c\td\u0081"));
+    QCOMPARE(f.text1()->text(), text);
 }
 
 void MainWindowTest::selectionCountsLineBreaksTwice()
