@@ -43,6 +43,17 @@ struct Form1
         return open.size() == 1 ? qobject_cast<QDialog*>(open.front()) : nullptr;
     }
 
+    // The main window shown with the About window open beside it; null when
+    // either did not appear.
+    QDialog* showWithAbout()
+    {
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window))
+            return nullptr;
+        QDialog* form2 = openAbout();
+        return form2 && QTest::qWaitForWindowExposed(form2) ? form2 : nullptr;
+    }
+
     ScriptedMessageDialogs dialogs;
     ScriptedClipboard clipboard;
     ui::MainWindow window{ui::Services{.clipboard = &clipboard, .dialogs = &dialogs}};

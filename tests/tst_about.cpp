@@ -302,9 +302,7 @@ private slots:
     void onlyText1TakesTheFocus()
     {
         Form1 f;
-        f.window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
-        QDialog* form2 = f.openAbout();
+        QDialog* form2 = f.showWithAbout();
         QVERIFY(form2);
         QVERIFY(QTest::qWaitForWindowActive(form2));
         QWidget* text1 = control(form2, QStringLiteral("Text1"));
@@ -338,9 +336,7 @@ private slots:
     void aboutTwiceGivesOneWindowBroughtToTheFront()
     {
         Form1 f;
-        f.window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
-        QDialog* form2 = f.openAbout();
+        QDialog* form2 = f.showWithAbout();
         QVERIFY(form2);
         QVERIFY(QTest::qWaitForWindowActive(form2));
         f.window.activateWindow();
@@ -391,9 +387,7 @@ private slots:
     void mainWindowWorksBesideIt()
     {
         Form1 f;
-        f.window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
-        QVERIFY(f.openAbout());
+        QVERIFY(f.showWithAbout());
         QVERIFY(!QApplication::activeModalWidget());
         f.window.messageArea()->setText(QStringLiteral("AB"));
         f.window.keyField()->setText(QStringLiteral("1"));

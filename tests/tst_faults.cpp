@@ -82,40 +82,47 @@ void FaultsTest::cleanup()
     m_dir.reset();
 }
 
+namespace {
+
+// What another program does to the file while the dialog closes.
+void changeBehindTheProgram(const QString& file, const QString& change)
+{
+    if (change == QStringLiteral("remove") || change == QStringLiteral("folder"))
+        QFile::remove(file);
+    if (change == QStringLiteral("folder"))
+        QDir().mkdir(file);
+    else if (change == QStringLiteral("grow"))
+        writeBytes(file, "first and more");
+    else if (change == QStringLiteral("empty"))
+        writeBytes(file, "");
+    else if (change == QStringLiteral("read-only"))
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup);
+}
+
+} // namespace
+
 void FaultsTest::loadWhenTheFileChangesAfterTheDialog_data()
 {
     QTest::addColumn<QString>("change");
-    QTest::addColumn<QString>("expected"); // empty: "File Error"
-    QTest::newRow("vanishes") << "remove" << "";
-    QTest::newRow("becomes a folder") << "folder" << "";
-    QTest::newRow("grows") << "grow" << "FIRST AND MORE";
-    QTest::newRow("shrinks to nothing") << "empty" << "";
+    QTest::addColumn<bool>("fails");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("vanishes") << "remove" << true << "";
+    QTest::newRow("becomes a folder") << "folder" << true << "";
+    QTest::newRow("grows") << "grow" << false << "FIRST AND MORE";
+    // An empty file is a file like any other.
+    QTest::newRow("shrinks to nothing") << "empty" << false << "";
 }
 
 void FaultsTest::loadWhenTheFileChangesAfterTheDialog()
 {
     QFETCH(QString, change);
+    QFETCH(bool, fails);
     QFETCH(QString, expected);
     const QString file = path(QStringLiteral("in.txt"));
     writeBytes(file, "first");
-    m_files->confirm(file, [&] {
-        if (change == QStringLiteral("remove")) {
-            QFile::remove(file);
-        } else if (change == QStringLiteral("folder")) {
-            QFile::remove(file);
-            QDir().mkdir(file);
-        } else if (change == QStringLiteral("grow")) {
-            writeBytes(file, "first and more");
-        } else {
-            writeBytes(file, "");
-        }
-    });
+    m_files->confirm(file, [&] { changeBehindTheProgram(file, change); });
     load();
-    if (change == QStringLiteral("empty")) {
-        // An empty file is a file like any other.
-        QCOMPARE(m_messages->prompts(), QStringList());
-        QCOMPARE(area()->text(), QString());
-    } else if (expected.isEmpty()) {
+    if (fails) {
         QCOMPARE(m_messages->prompts(), QStringList{fileError});
         QCOMPARE(area()->text(), QStringLiteral("KEEP ME"));
     } else {
@@ -137,16 +144,7 @@ void FaultsTest::saveWhenTheFileChangesAfterTheDialog()
     QFETCH(QString, change);
     const QString file = path(QStringLiteral("out.txt"));
     writeBytes(file, "OLD TEXT\r\n");
-    m_files->confirm(file, [&] {
-        if (change == QStringLiteral("remove")) {
-            QFile::remove(file);
-        } else if (change == QStringLiteral("folder")) {
-            QFile::remove(file);
-            QDir().mkdir(file);
-        } else {
-            QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup);
-        }
-    });
+    m_files->confirm(file, [&] { changeBehindTheProgram(file, change); });
     if (change == QStringLiteral("read-only"))
         m_messages->setNextAnswer(ui::MessageDialogs::Yes);
     save();

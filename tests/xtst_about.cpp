@@ -148,11 +148,8 @@ private slots:
     void windowManagerHints()
     {
         Form1 f;
-        f.window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
-        QDialog* form2 = f.openAbout();
+        QDialog* form2 = f.showWithAbout();
         QVERIFY(form2);
-        QVERIFY(QTest::qWaitForWindowExposed(form2));
 
         // Fixed size: the same minimum and maximum.
         const QString sizeHints = xprop(form2, "WM_NORMAL_HINTS");
@@ -206,11 +203,8 @@ private slots:
     void aboutAgainBringsTheOneWindowToTheFront()
     {
         Form1 f;
-        f.window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
-        QPointer<QDialog> form2 = f.openAbout();
+        QPointer<QDialog> form2 = f.showWithAbout();
         QVERIFY(form2);
-        QVERIFY(QTest::qWaitForWindowExposed(form2));
         QTRY_VERIFY(isAbove(form2, &f.window));
 
         f.window.raise();
@@ -234,11 +228,8 @@ private slots:
     {
         QFETCH(bool, byButton);
         Form1 f;
-        f.window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
-        QPointer<QDialog> form2 = f.openAbout();
+        QPointer<QDialog> form2 = f.showWithAbout();
         QVERIFY(form2);
-        QVERIFY(QTest::qWaitForWindowExposed(form2));
 
         QTimer::singleShot(0, &f.window, [&] {
             if (byButton)
@@ -265,11 +256,8 @@ private slots:
     {
         QFETCH(bool, mainFirst);
         Form1 f;
-        f.window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
-        QPointer<QDialog> form2 = f.openAbout();
+        QPointer<QDialog> form2 = f.showWithAbout();
         QVERIFY(form2);
-        QVERIFY(QTest::qWaitForWindowExposed(form2));
         QPointer<QWidget> first = mainFirst ? static_cast<QWidget*>(&f.window) : form2.data();
         QPointer<QWidget> second = mainFirst ? form2.data() : static_cast<QWidget*>(&f.window);
 
