@@ -209,7 +209,7 @@ $expected"
   local manual
   manual=$(gzip -dc "$tree/usr/share/man/man1/Ostavel.1.gz")
   grep -qF "\"Ostavel $version\"" <<<"$manual" || fail "the manual page's title line does not name version $version"
-  grep -qxF "Written by $maker." <<<"$manual" || fail "the manual page does not name $maker as its author"
+  grep -qxF "Written by ${maker//\\/\\e}." <<<"$manual" || fail "the manual page does not name $maker as its author"
 
   [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version is not $version"
   # The package holds the same files as the install tree.

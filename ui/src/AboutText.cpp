@@ -46,8 +46,8 @@ QString aboutText()
         QStringLiteral("colours and styles to the text. A help file will also "),
         QStringLiteral("be implemented."),
         QString(),
-        QStringLiteral("Ostav ") + applicationVersion + QStringLiteral(" is the work of ") + makerName()
-            + QStringLiteral(", who "),
+        QStringLiteral("Ostav ") + applicationVersion + QStringLiteral(" is the work of ")
+            + makerName() + QStringLiteral(", who "),
         QStringLiteral("keeps all rights to it. The author takes no responsibility "),
         QStringLiteral("for anything Ostav might do to your system."),
         QString(),
