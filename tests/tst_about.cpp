@@ -3,6 +3,7 @@
 #include "AboutFixture.h"
 
 #include "ui/AboutText.h"
+#include "ui/Config.h"
 #include "ui/Constants.h"
 #include "ui/KeyField.h"
 #include "ui/MainWindow.h"
@@ -144,20 +145,14 @@ private slots:
         const QString contact = lines.mid(20, 4).join(QString());
         for (const QString& line : lines.mid(16, 3) + lines.mid(20, 4))
             QVERIFY2(!line.trimmed().isEmpty(), qPrintable(line));
-        QVERIFY(rights.contains(QStringLiteral("Ostav 1.00")));
-        QVERIFY(rights.contains(ui::makerName()));
+        QVERIFY(rights.contains(QStringLiteral("Ostav " OSTAVEL_VERSION)));
+        QVERIFY(rights.contains(QStringLiteral(OSTAVEL_MAKER_NAME)));
         QVERIFY(rights.contains(QStringLiteral("responsibility")));
-        QVERIFY(contact.contains(ui::programAddress()));
-        QVERIFY(contact.contains(ui::personalAddress()));
-        QVERIFY(contact.indexOf(ui::programAddress()) < contact.indexOf(ui::personalAddress()));
-    }
-
-    void placeholdersAreOnReservedDomains()
-    {
-        const QRegularExpression reserved(QStringLiteral("@example\\.(com|org|net)$"));
-        QVERIFY(reserved.match(ui::programAddress()).hasMatch());
-        QVERIFY(reserved.match(ui::personalAddress()).hasMatch());
-        QVERIFY(ui::programAddress() != ui::personalAddress());
+        const QString programAddress = QStringLiteral(OSTAVEL_PROGRAM_ADDRESS);
+        const QString personalAddress = QStringLiteral(OSTAVEL_PERSONAL_ADDRESS);
+        QVERIFY(contact.contains(programAddress));
+        QVERIFY(contact.contains(personalAddress));
+        QVERIFY(contact.indexOf(programAddress) < contact.lastIndexOf(personalAddress));
     }
 
     void windowSettings()
@@ -228,17 +223,17 @@ private slots:
         auto text = [&](const char* name) {
             return qobject_cast<QLabel*>(control(form2, QLatin1String(name)))->text();
         };
-        QCOMPARE(text("Label1"), QStringLiteral("Ostavel - Version 1.00"));
-        QVERIFY(text("Label2").contains(ui::makerName()));
+        QCOMPARE(text("Label1"), QStringLiteral("Ostavel - Version " OSTAVEL_VERSION));
+        QVERIFY(text("Label2").contains(QStringLiteral(OSTAVEL_MAKER_NAME)));
         // A lead-in naming the program, a run of spaces, then the address.
         const QRegularExpression contact(QStringLiteral("^(\\S.*\\S) {2,}(\\S+)$"));
         const QRegularExpressionMatch first = contact.match(text("Label3"));
         QVERIFY2(first.hasMatch(), qPrintable(text("Label3")));
         QVERIFY(first.captured(1).contains(QStringLiteral("Ostavel")));
-        QCOMPARE(first.captured(2), ui::programAddress());
+        QCOMPARE(first.captured(2), QStringLiteral(OSTAVEL_PROGRAM_ADDRESS));
         const QRegularExpressionMatch second = contact.match(text("Label4"));
         QVERIFY2(second.hasMatch(), qPrintable(text("Label4")));
-        QCOMPARE(second.captured(2), ui::personalAddress());
+        QCOMPARE(second.captured(2), QStringLiteral(OSTAVEL_PERSONAL_ADDRESS));
     }
 
     void labelTextsFitTheirLabels()

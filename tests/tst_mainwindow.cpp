@@ -1,5 +1,7 @@
 #include "WindowFixture.h"
 
+#include "ui/Config.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QRegularExpression>
@@ -50,7 +52,7 @@ void MainWindowTest::startUp()
     QCOMPARE(f.text1()->selectionStart(), 0);
     QCOMPARE(f.text1()->selectionLength(), 0);
     QCOMPARE(QApplication::focusWidget(), f.text1());
-    QCOMPARE(f.text2()->text(), QStringLiteral("204861735"));
+    QCOMPARE(f.text2()->text(), QStringLiteral(OSTAVEL_DEFAULT_KEY));
     const QFont font = f.text1()->font();
     QCOMPARE(font.family(), QStringLiteral("Courier New"));
     QCOMPARE(font.pointSizeF(), 9.75);

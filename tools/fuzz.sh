@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs every fuzz target under libFuzzer for a bounded time, side by side.
-# Usage: tools/fuzz.sh [seconds per target, default 60] [build folder]
+# Usage: tools/fuzz.sh [seconds per target, default 60; 0 skips] [build folder]
 # The build folder is made with clang, AddressSanitizer, UndefinedBehavior-
 # Sanitizer and libFuzzer when it does not exist yet. New inputs go to a
 # temporary folder; a crash leaves its input in the current folder.
@@ -8,6 +8,16 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 build=${2:-build-sanitize}
+if ! [[ $seconds =~ ^[0-9]+$ ]]; then
+  echo "tools/fuzz.sh: seconds must be a whole number, not '$seconds'" >&2
+  exit 2
+fi
+seconds=$((10#$seconds))
+# libFuzzer takes -max_total_time=0 as no limit at all.
+if [ "$seconds" -eq 0 ]; then
+  echo "fuzzing skipped (0 seconds per target)"
+  exit 0
+fi
 if [ ! -f "$build/CMakeCache.txt" ]; then
   tools/setup.sh
   CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

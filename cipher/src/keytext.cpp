@@ -92,8 +92,7 @@ double textvalue(std::u16string_view text)
     }
 
     double value = 0.0;
-    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
-    (void)end;
+    const std::errc error = std::from_chars(number.data(), number.data() + number.size(), value).ec;
     if (error == std::errc::result_out_of_range) {
         const long long magnitude =
             sawSignificant && intDigits > 0 ? intDigits + exponent : exponent - leadingZeros;

@@ -162,6 +162,70 @@ check_run_unpacked() {
   [ "$status" -eq 0 ] || fail "the program ended with status $status"
 }
 
+# A value of the configuration header, unescaped from its C string literal.
+header_value() {
+  local line
+  line=$(grep -E "^#define $1 \".*\"\$" "$CONFIG_HEADER") || fail "$CONFIG_HEADER defines no $1"
+  line=${line#*\"}
+  sed 's/\\\(.\)/\1/g' <<<"${line%\"}"
+}
+
+# The version and the settings that the configuration header gives the
+# program are the ones in the desktop files, the manual page, the release
+# history and the package.
+check_settings_agree() {
+  local version app_id maker
+  version=$(header_value OSTAVEL_VERSION)
+  app_id=$(header_value OSTAVEL_APP_ID)
+  maker=$(header_value OSTAVEL_MAKER_NAME)
+  [ "$version" = "$PACKAGE_VERSION" ] || fail "the header's version $version is not the project's $PACKAGE_VERSION"
+
+  local desktop=$tree/usr/share/applications/$app_id.desktop
+  local metainfo=$tree/usr/share/metainfo/$app_id.metainfo.xml
+  [ -f "$desktop" ] || fail "no desktop entry named by the application id $app_id"
+  [ -f "$metainfo" ] || fail "no metainfo named by the application id $app_id"
+  [ "$(desktop_key "$desktop" Icon)" = "$app_id" ] || fail "the desktop entry's Icon is not $app_id"
+
+  # id, launchable, developer, newest release and home page, one a line.
+  local fields expected
+  fields=$(python3 - "$metainfo" <<'PY'
+import sys
+import xml.etree.ElementTree as tree
+root = tree.parse(sys.argv[1]).getroot()
+for path in ("id", "launchable", "developer_name", "releases/release", "url[@type='homepage']"):
+    node = root.find(path)
+    print(node.get("version") if path == "releases/release" else node.text)
+PY
+  )
+  local deb homepage
+  deb=$(the_deb)
+  homepage=$(dpkg-deb -f "$deb" Homepage)
+  expected=$(printf '%s\n' "$app_id" "$app_id.desktop" "$maker" "$version" "$homepage")
+  [ "$fields" = "$expected" ] || fail "the metainfo's id, launchable, developer, release and home page
+$fields
+are not
+$expected"
+
+  local manual
+  manual=$(gzip -dc "$tree/usr/share/man/man1/Ostavel.1.gz")
+  grep -qF "\"Ostavel $version\"" <<<"$manual" || fail "the manual page's title line does not name version $version"
+  grep -qxF "Written by ${maker//\\/\\e}." <<<"$manual" || fail "the manual page does not name $maker as its author"
+
+  [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version is not $version"
+  # The package holds the same files as the install tree.
+  local contents file
+  contents=$(mktemp -d)
+  dpkg -x "$deb" "$contents"
+  for file in "${desktop#"$tree"/}" "${metainfo#"$tree"/}" usr/share/man/man1/Ostavel.1.gz \
+    "usr/share/doc/$PACKAGE_NAME/changelog.gz"; do
+    cmp -s "$tree/$file" "$contents/$file" || {
+      rm -rf "$contents"
+      fail "$file differs between the install tree and the package"
+    }
+  done
+  rm -rf "$contents"
+}
+
 check_deb_lintian() {
   lintian --fail-on error --display-info "$(the_deb)"
 }

@@ -1,18 +1,9 @@
 #include "ui/AboutText.h"
 
+#include "ui/Config.h"
 #include "ui/Constants.h"
 
 #include <QStringList>
-
-#ifndef OSTAVEL_MAKER_NAME
-#define OSTAVEL_MAKER_NAME "Example Maker"
-#endif
-#ifndef OSTAVEL_PROGRAM_ADDRESS
-#define OSTAVEL_PROGRAM_ADDRESS "ostavel@example.org"
-#endif
-#ifndef OSTAVEL_PERSONAL_ADDRESS
-#define OSTAVEL_PERSONAL_ADDRESS "maker@example.com"
-#endif
 
 namespace ui {
 
@@ -55,7 +46,8 @@ QString aboutText()
         QStringLiteral("colours and styles to the text. A help file will also "),
         QStringLiteral("be implemented."),
         QString(),
-        QStringLiteral("Ostav 1.00 is the work of ") + makerName() + QStringLiteral(", who "),
+        QStringLiteral("Ostav ") + applicationVersion + QStringLiteral(" is the work of ")
+            + makerName() + QStringLiteral(", who "),
         QStringLiteral("keeps all rights to it. The author takes no responsibility "),
         QStringLiteral("for anything Ostav might do to your system."),
         QString(),

@@ -24,10 +24,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 
-#ifndef OSTAVEL_DEFAULT_KEY
-#define OSTAVEL_DEFAULT_KEY "204861735"
-#endif
-
 namespace ui {
 namespace {
 
@@ -117,7 +113,7 @@ void MainWindow::createControls()
     m_text2->setObjectName(QStringLiteral("Text2"));
     m_text2->setAccessibleName(tr("Key"));
     m_text2->setGeometry(twips(120), twips(240), twips(1935), twips(285));
-    m_text2->setText(QStringLiteral(OSTAVEL_DEFAULT_KEY));
+    m_text2->setText(defaultKey);
 
     m_command4 = makeButton(client, "Command4", tr("Quit"), 6000, 120, 615, 495);
 

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "ui/Config.h"
+
 #include <QString>
 
 namespace ui {
 
 inline const QString applicationTitle = QStringLiteral("Ostavel");
 inline const QString promptText = QStringLiteral("Type Your Message Here!");
-inline const QString applicationVersion = QStringLiteral("1.00");
+inline const QString applicationVersion = QStringLiteral(OSTAVEL_VERSION);
+inline const QString defaultKey = QStringLiteral(OSTAVEL_DEFAULT_KEY);
 
 // Places and sizes are laid out in twips; 15 make a pixel at 96 dpi.
 constexpr int twips(int value) { return value / 15; }
