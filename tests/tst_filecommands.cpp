@@ -8,6 +8,7 @@
 #include "ui/TextFile.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -29,10 +30,7 @@ using ui::MessageDialogs;
 
 namespace {
 
-int openDescriptors()
-{
-    return int(QDir(QStringLiteral("/proc/self/fd")).count());
-}
+int openDescriptors() { return int(QDir(QStringLiteral("/proc/self/fd")).count()); }
 
 // A message of n characters with a line break every 64 characters.
 QString longMessage(int n)
@@ -117,7 +115,7 @@ private:
 
 } // namespace
 
-class FileCommandsTest : public QObject
+class FileCommandsTest : public QObject, private FileWindowFixture
 {
     Q_OBJECT
 private slots:
@@ -147,7 +145,8 @@ private slots:
     void dialogsOfferTextFilesAndTheLastPath();
     void pathLongerThanTheDialogReturns_data();
     void pathLongerThanTheDialogReturns();
-    void qtDialogAddsTheDefaultExtension();
+    void qtDialogCompletesOnlyTheSaveName_data();
+    void qtDialogCompletesOnlyTheSaveName();
     void failedWriteThroughSaveKeepsTheOldFile_data();
     void failedWriteThroughSaveKeepsTheOldFile();
     void shortWriteKeepsTheOldFile_data();
@@ -155,67 +154,11 @@ private slots:
     void replacedFileKeepsPermissionsAndOwner();
     void writesInPlaceWhereTheFolderTakesNoTemporaryFile();
     void failingCommandsLeaveNoFileOpen();
-
-private:
-    ui::MessageArea* area() const;
-    void load();
-    void save();
-    QString path(const QString& name) const { return m_dir->filePath(name); }
-    QStringList folderEntries() const;
-
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<ScriptedFileDialogs> m_files;
-    std::unique_ptr<ScriptedMessageDialogs> m_messages;
-    std::unique_ptr<ui::MainWindow> m_window;
 };
 
-void FileCommandsTest::init()
-{
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_files = std::make_unique<ScriptedFileDialogs>();
-    m_messages = std::make_unique<ScriptedMessageDialogs>();
-    m_window = makeFileWindow(*m_files, *m_messages);
-}
+void FileCommandsTest::init() { setUpFileWindow(); }
 
-void FileCommandsTest::cleanup()
-{
-    QCOMPARE(m_files->pendingAnswers(), 0);
-    QCOMPARE(m_messages->pendingAnswers(), 0);
-    m_window.reset();
-    m_messages.reset();
-    m_files.reset();
-    if (m_dir) {
-        // Read-only folders left by a test would stop the removal as non-root.
-        ::chmod(QFile::encodeName(m_dir->path()).constData(), 0700);
-        QDirIterator folders(m_dir->path(), QDir::Dirs | QDir::NoDotAndDotDot,
-                             QDirIterator::Subdirectories);
-        while (folders.hasNext())
-            ::chmod(QFile::encodeName(folders.next()).constData(), 0700);
-        m_dir.reset();
-    }
-}
-
-ui::MessageArea* FileCommandsTest::area() const
-{
-    return m_window->findChild<ui::MessageArea*>(QStringLiteral("Text1"));
-}
-
-void FileCommandsTest::load()
-{
-    m_window->findChild<QAction*>(QStringLiteral("load"))->trigger();
-}
-
-void FileCommandsTest::save()
-{
-    m_window->findChild<QAction*>(QStringLiteral("save"))->trigger();
-}
-
-QStringList FileCommandsTest::folderEntries() const
-{
-    return QDir(m_dir->path())
-        .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
-}
+void FileCommandsTest::cleanup() { tearDownFileWindow(); }
 
 void FileCommandsTest::loadPutsTheFileInTheArea_data()
 {
@@ -466,7 +409,7 @@ void FileCommandsTest::replaceQuestionOnlyAboveOneByte()
         QCOMPARE(m_messages->prompts(), QStringList());
     }
     QCOMPARE(contents(file), QByteArray("NEW\r\n"));
-    QCOMPARE(folderEntries(), QStringList{QStringLiteral("old.txt")});
+    QCOMPARE(entries(), QStringList{QStringLiteral("old.txt")});
 }
 
 void FileCommandsTest::answeringNoWritesNothing_data()
@@ -504,7 +447,7 @@ void FileCommandsTest::answeringNoWritesNothing()
     if (thenOtherFile)
         QCOMPARE(contents(path(QStringLiteral("other.txt"))), QByteArray("OTHER\r\n"));
     else
-        QCOMPARE(folderEntries(), QStringList{QStringLiteral("keep.txt")});
+        QCOMPARE(entries(), QStringList{QStringLiteral("keep.txt")});
 }
 
 void FileCommandsTest::yesOverAReadOnlyFile()
@@ -526,7 +469,7 @@ void FileCommandsTest::yesOverAReadOnlyFile()
     };
     QCOMPARE(::stat(native.constData(), &info), 0);
     QCOMPARE(info.st_mode & 07777, mode_t(0444));
-    QCOMPARE(folderEntries(), QStringList{QStringLiteral("locked.txt")});
+    QCOMPARE(entries(), QStringList{QStringLiteral("locked.txt")});
 }
 
 void FileCommandsTest::saveRefusesCharactersOutsideTheCodePage()
@@ -543,7 +486,7 @@ void FileCommandsTest::saveRefusesCharactersOutsideTheCodePage()
     // Refused before the replace question: nothing would be replaced anyway.
     QCOMPARE(m_messages->prompts(), QStringList(2, fileError));
     QCOMPARE(contents(existing), QByteArray("OLD\r\n"));
-    QCOMPARE(folderEntries(), QStringList{QStringLiteral("existing.txt")});
+    QCOMPARE(entries(), QStringList{QStringLiteral("existing.txt")});
 }
 
 void FileCommandsTest::saveRefusesWhatIsNotARegularFile()
@@ -566,8 +509,7 @@ void FileCommandsTest::saveRefusesWhatIsNotARegularFile()
     };
     QCOMPARE(::lstat(fifo.constData(), &info), 0);
     QVERIFY(S_ISFIFO(info.st_mode));
-    QCOMPARE(folderEntries(),
-             (QStringList{QStringLiteral("folder.txt"), QStringLiteral("pipe.txt")}));
+    QCOMPARE(entries(), (QStringList{QStringLiteral("folder.txt"), QStringLiteral("pipe.txt")}));
 }
 
 void FileCommandsTest::firstCancelIsAFileError()
@@ -580,7 +522,7 @@ void FileCommandsTest::firstCancelIsAFileError()
 
     QCOMPARE(m_messages->prompts(), QStringList(2, fileError));
     QCOMPARE(area()->text(), QStringLiteral("UNTOUCHED"));
-    QCOMPARE(folderEntries(), QStringList());
+    QCOMPARE(entries(), QStringList());
     const auto* com = m_window->findChild<ui::CommonDialog*>(QStringLiteral("com"));
     QVERIFY(com);
     QCOMPARE(com->fileName(), QString());
@@ -626,8 +568,11 @@ void FileCommandsTest::dialogsOfferTextFilesAndTheLastPath()
     QCOMPARE(requests[1].fileName, loaded);
     QCOMPARE(requests[2].fileName, saved);
     for (const ui::FileDialogRequest& request : requests) {
-        QCOMPARE(request.nameFilter, QStringLiteral("Text Files (*.txt)"));
-        QCOMPARE(request.defaultSuffix, QStringLiteral("txt"));
+        QCOMPARE(request.filterName, QStringLiteral("Text Files"));
+        QCOMPARE(request.filterPattern, QStringLiteral("*.txt"));
+        // Only Save completes a name; Load opens what was typed.
+        QCOMPARE(request.defaultSuffix,
+                 request.mode == ui::FileDialogRequest::Save ? QStringLiteral("txt") : QString());
     }
 }
 
@@ -660,32 +605,57 @@ void FileCommandsTest::pathLongerThanTheDialogReturns()
     QCOMPARE(com->fileName(), taken ? file : QString());
 }
 
-void FileCommandsTest::qtDialogAddsTheDefaultExtension()
+void FileCommandsTest::qtDialogCompletesOnlyTheSaveName_data()
 {
-    ui::FileDialogRequest request;
-    request.mode = ui::FileDialogRequest::Save;
-    request.nameFilter = QStringLiteral("Text Files (*.txt)");
-    request.defaultSuffix = QStringLiteral("txt");
-    request.fileName = path(QStringLiteral("message"));
+    QTest::addColumn<int>("action");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("Save adds .txt") << int(ui::CommonDialog::ShowSave) << "message"
+                                    << "message.txt";
+    QTest::newRow("Save keeps an extension") << int(ui::CommonDialog::ShowSave) << "message.asc"
+                                             << "message.asc";
+    QTest::newRow("Load takes a name as typed") << int(ui::CommonDialog::ShowOpen) << "notes"
+                                                << "notes";
+    QTest::newRow("Load of a name that is not there")
+        << int(ui::CommonDialog::ShowOpen) << "missing"
+        << "missing";
+}
+
+void FileCommandsTest::qtDialogCompletesOnlyTheSaveName()
+{
+    QFETCH(int, action);
+    QFETCH(QString, typed);
+    QFETCH(QString, chosen);
+    writeBytes(path(QStringLiteral("notes")), "notes");
+    writeBytes(path(QStringLiteral("notes.txt")), "other notes");
+    // What the command asks of its dialog, as the main window's com asks it.
+    m_files->cancel();
+    if (action == ui::CommonDialog::ShowOpen)
+        load();
+    else
+        save();
+    m_messages->clear();
+    ui::FileDialogRequest request = m_files->requests.value(0);
+    request.fileName = path(typed);
 
     QFileDialog dialog;
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
     ui::QtFileDialogs::configure(dialog, request);
-    QCOMPARE(dialog.nameFilters(), QStringList{QStringLiteral("Text Files (*.txt)")});
-    QCOMPARE(dialog.acceptMode(), QFileDialog::AcceptSave);
+    QVERIFY(dialog.testOption(QFileDialog::DontUseNativeDialog));
+    QCOMPARE(dialog.acceptMode(), action == ui::CommonDialog::ShowSave ? QFileDialog::AcceptSave
+                                                                       : QFileDialog::AcceptOpen);
+    // The Open dialog takes a name that does not exist; Load reports it.
     QCOMPARE(dialog.fileMode(), QFileDialog::AnyFile);
     QVERIFY(dialog.testOption(QFileDialog::DontConfirmOverwrite));
+    // One file type, shown by its name and filtering by its pattern.
+    QCOMPARE(dialog.nameFilters(), QStringList{QStringLiteral("Text Files (*.txt)")});
+    const auto* fileTypes = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    QVERIFY(fileTypes);
+    QCOMPARE(fileTypes->count(), 1);
+    QCOMPARE(fileTypes->currentText(), QStringLiteral("Text Files"));
+
     static_cast<QDialog&>(dialog).accept(); // QFileDialog::accept(), with its checks
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
-    QCOMPARE(dialog.selectedFiles(), QStringList{path(QStringLiteral("message.txt"))});
-
-    request.mode = ui::FileDialogRequest::Open;
-    QFileDialog open;
-    open.setOption(QFileDialog::DontUseNativeDialog);
-    ui::QtFileDialogs::configure(open, request);
-    QCOMPARE(open.acceptMode(), QFileDialog::AcceptOpen);
-    // The Open dialog takes a name that does not exist; Load reports it.
-    QCOMPARE(open.fileMode(), QFileDialog::AnyFile);
+    QCOMPARE(dialog.selectedFiles(), QStringList{path(chosen)});
 }
 
 void FileCommandsTest::failedWriteThroughSaveKeepsTheOldFile_data()
@@ -763,7 +733,7 @@ void FileCommandsTest::shortWriteKeepsTheOldFile()
 
     QCOMPARE(ok, written);
     QCOMPARE(contents(file), written ? next : QByteArray("OLD\r\n"));
-    QCOMPARE(folderEntries(), QStringList{QStringLiteral("old.txt")});
+    QCOMPARE(entries(), QStringList{QStringLiteral("old.txt")});
 }
 
 void FileCommandsTest::replacedFileKeepsPermissionsAndOwner()
@@ -819,9 +789,9 @@ void FileCommandsTest::writesInPlaceWhereTheFolderTakesNoTemporaryFile()
         const pid_t child = ::fork();
         QVERIFY(child >= 0);
         if (child == 0) {
-            const bool ok = ::setgid(65534) == 0 && ::setuid(65534) == 0 &&
-                            ::access(nativeFolder.constData(), W_OK) != 0 &&
-                            ui::replaceFile(file, next);
+            const bool ok = ::setgid(65534) == 0 && ::setuid(65534) == 0
+                            && ::access(nativeFolder.constData(), W_OK) != 0
+                            && ui::replaceFile(file, next);
             ::_exit(ok ? 0 : 1);
         }
         int status = 0;
