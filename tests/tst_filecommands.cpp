@@ -61,13 +61,15 @@ private:
     qint64 m_budget;
 };
 
-// A tmpfs of 64 KiB mounted on a folder for as long as this lives.
+// A file system of 64 KiB (a tmpfs; a ramfs has no size) mounted on a folder
+// for as long as this lives.
 class SmallFilesystem
 {
 public:
-    explicit SmallFilesystem(const QString& folder) : m_folder(QFile::encodeName(folder))
+    explicit SmallFilesystem(const QString& folder, const char* type = "tmpfs")
+        : m_folder(QFile::encodeName(folder))
     {
-        m_mounted = ::mount("tmpfs", m_folder.constData(), "tmpfs", 0, "size=64k") == 0;
+        m_mounted = ::mount(type, m_folder.constData(), type, 0, "size=64k") == 0;
     }
     ~SmallFilesystem()
     {
@@ -124,6 +126,9 @@ private slots:
 
     void loadPutsTheFileInTheArea_data();
     void loadPutsTheFileInTheArea();
+    void loadReadsToTheEndWhateverLengthIsReported_data();
+    void loadReadsToTheEndWhateverLengthIsReported();
+    void limitCountsWhatAFileHoldsNotWhatItReports();
     void loadAndSaveFollowASymlink();
     void loadFailureKeepsTheArea_data();
     void loadFailureKeepsTheArea();
@@ -152,7 +157,10 @@ private slots:
     void shortWriteKeepsTheOldFile_data();
     void shortWriteKeepsTheOldFile();
     void replacedFileKeepsPermissionsAndOwner();
-    void writesInPlaceWhereTheFolderTakesNoTemporaryFile();
+    void saveInPlaceWhereTheFolderTakesNoTemporaryFile_data();
+    void saveInPlaceWhereTheFolderTakesNoTemporaryFile();
+    void failureInPlacePutsTheOldTextBack_data();
+    void failureInPlacePutsTheOldTextBack();
     void failingCommandsLeaveNoFileOpen();
 };
 
@@ -193,6 +201,54 @@ void FileCommandsTest::loadPutsTheFileInTheArea()
     // The whole load, upper-casing included, is one undo step.
     area()->undo();
     QCOMPARE(area()->text(), QStringLiteral("BEFORE"));
+}
+
+void FileCommandsTest::loadReadsToTheEndWhateverLengthIsReported_data()
+{
+    // Files under /proc report a length of 0 and hold text all the same.
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("begins");
+    QTest::newRow("/proc/self/status") << "/proc/self/status"
+                                       << "NAME:\t";
+    QTest::newRow("/proc/cpuinfo") << "/proc/cpuinfo"
+                                   << "PROCESSOR\t";
+    QTest::newRow("/proc/self/mountinfo") << "/proc/self/mountinfo"
+                                          << "";
+}
+
+void FileCommandsTest::loadReadsToTheEndWhateverLengthIsReported()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, begins);
+    QVERIFY(QFileInfo(file).isFile());
+    if (QFileInfo(file).size() != 0)
+        QSKIP("this system reports the file's length");
+    // What a plain read to the end gets, to compare with what Load shows.
+    QFile plain(file);
+    QVERIFY(plain.open(QIODevice::ReadOnly));
+    const QByteArray read = plain.readAll();
+    QVERIFY(read.size() > 0);
+
+    m_files->confirm(file);
+    load();
+
+    QCOMPARE(m_messages->prompts(), QStringList());
+    QVERIFY2(area()->text().startsWith(begins), qPrintable(area()->text().left(40)));
+    QCOMPARE(area()->text().count(QStringLiteral("\r\n")), read.count('\n'));
+}
+
+void FileCommandsTest::limitCountsWhatAFileHoldsNotWhatItReports()
+{
+    const QString file = QStringLiteral("/proc/version");
+    if (QFileInfo(file).size() != 0)
+        QSKIP("this system reports the file's length");
+    QFile plain(file);
+    QVERIFY(plain.open(QIODevice::ReadOnly));
+    const QByteArray held = plain.readAll();
+    QVERIFY(held.size() > 1);
+
+    QCOMPARE(ui::readWholeFile(file, held.size()), std::optional<QByteArray>(held));
+    QCOMPARE(ui::readWholeFile(file, held.size() - 1), std::nullopt);
 }
 
 void FileCommandsTest::loadAndSaveFollowASymlink()
@@ -768,40 +824,104 @@ void FileCommandsTest::replacedFileKeepsPermissionsAndOwner()
     QCOMPARE(after.st_gid, before.st_gid);
 }
 
-void FileCommandsTest::writesInPlaceWhereTheFolderTakesNoTemporaryFile()
+void FileCommandsTest::saveInPlaceWhereTheFolderTakesNoTemporaryFile_data()
 {
+    // The folder refuses a temporary file and the file is open to the user
+    // (not root), so the file is rewritten in place, or not at all.
+    QTest::addColumn<QString>("filesystem");
+    QTest::addColumn<int>("newLength");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("longer text") << "disk" << 40000 << true;
+    QTest::newRow("shorter text") << "disk" << 100 << true;
+    QTest::newRow("empty message") << "disk" << 0 << true;
+    // No room for the longer text: refused before the first byte changes.
+    QTest::newRow("full disk") << "full tmpfs" << 40000 << false;
+    QTest::newRow("full disk, text as long as the old") << "full tmpfs" << 18598 << true;
+    // Room cannot be reserved ahead, so nothing is risked.
+    QTest::newRow("no reserving on ramfs") << "ramfs" << 100 << false;
+}
+
+void FileCommandsTest::saveInPlaceWhereTheFolderTakesNoTemporaryFile()
+{
+    QFETCH(QString, filesystem);
+    QFETCH(int, newLength);
+    QFETCH(bool, saved);
     const QString folder = path(QStringLiteral("closed"));
     QVERIFY(QDir().mkdir(folder));
-    const QString file = folder + QStringLiteral("/open.txt");
-    writeBytes(file, "BEFORE\r\n");
-    const QByteArray nativeFolder = QFile::encodeName(folder);
-    const QByteArray nativeFile = QFile::encodeName(file);
-    QCOMPARE(::chmod(nativeFile.constData(), 0666), 0);
-    QCOMPARE(::chmod(nativeFolder.constData(), 0555), 0);
-    const QByteArray next("AFTER\r\n");
-
-    if (!runningAsRoot()) {
-        QVERIFY(ui::replaceFile(file, next));
-    } else {
-        // Root may create files anywhere: drop to another user in a child
-        // process, to whom the folder is closed and the file open.
-        QCOMPARE(::chmod(QFile::encodeName(m_dir->path()).constData(), 0755), 0);
-        const pid_t child = ::fork();
-        QVERIFY(child >= 0);
-        if (child == 0) {
-            const bool ok = ::setgid(65534) == 0 && ::setuid(65534) == 0
-                            && ::access(nativeFolder.constData(), W_OK) != 0
-                            && ui::replaceFile(file, next);
-            ::_exit(ok ? 0 : 1);
-        }
-        int status = 0;
-        QCOMPARE(::waitpid(child, &status, 0), child);
-        QVERIFY(WIFEXITED(status));
-        QCOMPARE(WEXITSTATUS(status), 0);
+    std::unique_ptr<SmallFilesystem> mounted;
+    if (filesystem != QStringLiteral("disk")) {
+        if (!runningAsRoot())
+            QSKIP("mounting a file system needs root");
+        mounted = std::make_unique<SmallFilesystem>(
+            folder, filesystem == QStringLiteral("ramfs") ? "ramfs" : "tmpfs");
+        if (!mounted->mounted())
+            QSKIP("could not mount a file system here");
     }
-    QCOMPARE(contents(file), next);
-    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
-             QStringList{QStringLiteral("open.txt")});
+    const QString file = folder + QStringLiteral("/open.txt");
+    const QByteArray old = QByteArray("OLD TEXT, ").repeated(1860);
+    writeBytes(file, old);
+    if (filesystem == QStringLiteral("full tmpfs")) {
+        QFile filler(folder + QStringLiteral("/filler"));
+        QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(4096, 'f');
+        while (filler.write(block) == block.size()) {
+        }
+    }
+    const QStringList before = entries(folder);
+    OtherUser().own(file);
+    QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+    openTheFolderToOthers();
+    const QString text = longMessage(newLength);
+
+    const QByteArray prompts = inChildProcess(
+        [&] {
+            if (::access(QFile::encodeName(folder).constData(), W_OK) == 0)
+                return QByteArray("<the folder is open>");
+            area()->setText(text);
+            m_files->confirm(file);
+            m_messages->setNextAnswer(MessageDialogs::Yes);
+            save();
+            return m_messages->prompts().join(u'|').toUtf8();
+        },
+        true);
+
+    QCOMPARE(prompts,
+             saved ? replaceQuestion.toUtf8() : (replaceQuestion + u'|' + fileError).toUtf8());
+    QCOMPARE(contents(file), saved ? text.toLatin1() + "\r\n" : old);
+    QCOMPARE(entries(folder), before);
+}
+
+void FileCommandsTest::failureInPlacePutsTheOldTextBack_data()
+{
+    QTest::addColumn<int>("newLength");
+    QTest::addColumn<int>("failAfter");
+    QTest::newRow("longer text, nothing written") << 200000 << 0;
+    QTest::newRow("longer text, half written") << 200000 << 100000;
+    QTest::newRow("longer text, all but the last byte") << 200000 << 199999;
+    QTest::newRow("longer text, past the old end") << 200000 << 150000;
+    QTest::newRow("shorter text, half written") << 1000 << 500;
+    QTest::newRow("shorter text, all written") << 1000 << 1000;
+}
+
+void FileCommandsTest::failureInPlacePutsTheOldTextBack()
+{
+    QFETCH(int, newLength);
+    QFETCH(int, failAfter);
+    const QString file = path(QStringLiteral("old.txt"));
+    const QByteArray old = QByteArray("THE OLD TEXT\r\n").repeated(10000);
+    writeBytes(file, old);
+    const QByteArray next(newLength, 'N');
+
+    // Really writes the first failAfter bytes, then fails as a disk can.
+    const bool ok = ui::rewriteInPlace(file, next, [failAfter](int fd, QByteArrayView bytes) {
+        const auto count = std::size_t(std::min<qsizetype>(failAfter, bytes.size()));
+        [[maybe_unused]] const ssize_t written = ::pwrite(fd, bytes.data(), count, 0);
+        return false;
+    });
+
+    QVERIFY(!ok);
+    QCOMPARE(contents(file), old);
+    QCOMPARE(entries(), QStringList{QStringLiteral("old.txt")});
 }
 
 void FileCommandsTest::failingCommandsLeaveNoFileOpen()
