@@ -212,8 +212,8 @@ void FileCommandsTest::loadReadsToTheEndWhateverLengthIsReported_data()
                                        << "NAME:\t";
     QTest::newRow("/proc/cpuinfo") << "/proc/cpuinfo"
                                    << "PROCESSOR\t";
-    QTest::newRow("/proc/self/mountinfo") << "/proc/self/mountinfo"
-                                          << "";
+    QTest::newRow("/proc/version") << "/proc/version"
+                                   << "LINUX VERSION ";
 }
 
 void FileCommandsTest::loadReadsToTheEndWhateverLengthIsReported()
