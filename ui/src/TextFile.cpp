@@ -231,7 +231,10 @@ std::optional<QByteArray> readWholeFile(const QString& path, qint64 maxLength)
         filled += got;
     }
     bytes.truncate(qsizetype(filled));
-    bytes.squeeze();
+    // A buffer grown for a file that reported too little gives back the rest;
+    // one sized by the reported length is kept as it is, without a copy.
+    if (capacity - filled > minimumReadBuffer)
+        bytes.squeeze();
     return bytes;
 }
 
