@@ -1,6 +1,7 @@
 #include "ui/AboutText.h"
 #include "ui/Constants.h"
 #include "ui/MainWindow.h"
+#include "ui/ProcessSetup.h"
 
 #include <QApplication>
 
@@ -12,6 +13,7 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationName(ui::makerName());
     QApplication::setDesktopFileName(QStringLiteral(OSTAVEL_APP_ID));
 
+    ui::setUpProcess();
     ui::MainWindow form1;
     form1.load();
     form1.show();

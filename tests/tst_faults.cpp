@@ -6,6 +6,7 @@
 
 #include "ui/MainWindow.h"
 #include "ui/MessageArea.h"
+#include "ui/ProcessSetup.h"
 #include "ui/TextFile.h"
 
 #include <QAction>
@@ -31,7 +32,7 @@ long peakKiB()
 
 } // namespace
 
-class FaultsTest : public QObject
+class FaultsTest : public QObject, private FileWindowFixture
 {
     Q_OBJECT
 private slots:
@@ -41,46 +42,24 @@ private slots:
     void loadWhenTheFileChangesAfterTheDialog();
     void saveWhenTheFileChangesAfterTheDialog_data();
     void saveWhenTheFileChangesAfterTheDialog();
+    void saveIntoAFolderWithoutWritePermission_data();
     void saveIntoAFolderWithoutWritePermission();
     void saveThroughASymlinkToAReadOnlyFile();
-    void saveThroughADanglingSymlink();
+    void saveThroughASymlinkThatLeadsNowhere_data();
+    void saveThroughASymlinkThatLeadsNowhere();
+    void saveOverTheFileSizeLimit_data();
+    void saveOverTheFileSizeLimit();
     void longestFileName();
     void hugeSparseFileIsRefusedWithoutReadingIt();
-
-private:
-    QString path(const QString& name) const { return m_dir->filePath(name); }
-    ui::MessageArea* area() const { return m_window->messageArea(); }
-    void load() { m_window->findChild<QAction*>(QStringLiteral("load"))->trigger(); }
-    void save() { m_window->findChild<QAction*>(QStringLiteral("save"))->trigger(); }
-    QStringList entries() const
-    {
-        return QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
-    }
-
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<ScriptedFileDialogs> m_files;
-    std::unique_ptr<ScriptedMessageDialogs> m_messages;
-    std::unique_ptr<ui::MainWindow> m_window;
 };
 
 void FaultsTest::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_files = std::make_unique<ScriptedFileDialogs>();
-    m_messages = std::make_unique<ScriptedMessageDialogs>();
-    m_window = makeFileWindow(*m_files, *m_messages);
+    setUpFileWindow();
     area()->setText(QStringLiteral("KEEP ME"));
 }
 
-void FaultsTest::cleanup()
-{
-    QCOMPARE(m_files->pendingAnswers(), 0);
-    QCOMPARE(m_messages->pendingAnswers(), 0);
-    m_window.reset();
-    ::chmod(QFile::encodeName(m_dir->path()).constData(), 0700);
-    m_dir.reset();
-}
+void FaultsTest::cleanup() { tearDownFileWindow(); }
 
 namespace {
 
@@ -164,28 +143,52 @@ void FaultsTest::saveWhenTheFileChangesAfterTheDialog()
     QCOMPARE(entries(), QStringList{QStringLiteral("out.txt")});
 }
 
+void FaultsTest::saveIntoAFolderWithoutWritePermission_data()
+{
+    // Root makes a temporary file in any folder and renames it over the old
+    // file; anybody else finds the folder closed and the file open to them,
+    // and has the file rewritten in place.
+    QTest::addColumn<bool>("asRoot");
+    QTest::newRow("root") << true;
+    QTest::newRow("not root") << false;
+}
+
 void FaultsTest::saveIntoAFolderWithoutWritePermission()
 {
+    QFETCH(bool, asRoot);
+    if (asRoot && !runningAsRoot())
+        QSKIP("needs root");
     const QString folder = path(QStringLiteral("locked"));
     QVERIFY(QDir().mkdir(folder));
     const QString file = folder + QStringLiteral("/out.txt");
     writeBytes(file, "OLD TEXT\r\n");
+    OtherUser().own(file);
+    struct stat before
+    {
+    };
+    QCOMPARE(::stat(QFile::encodeName(file).constData(), &before), 0);
     QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+    openTheFolderToOthers();
 
-    m_files->confirm(file);
-    m_messages->setNextAnswer(ui::MessageDialogs::Yes);
-    save();
-    ::chmod(QFile::encodeName(folder).constData(), 0700);
+    const QByteArray prompts = inChildProcess(
+        [&] {
+            m_files->confirm(file);
+            m_messages->setNextAnswer(ui::MessageDialogs::Yes);
+            save();
+            return m_messages->prompts().join(u'|').toUtf8();
+        },
+        !asRoot);
 
-    QCOMPARE(area()->text(), QStringLiteral("KEEP ME"));
-    const QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
-    QCOMPARE(left, QStringList{QStringLiteral("out.txt")});
-    // The file itself may be written (it is writable), in place; what must
-    // not happen is a half-written or lost file.
-    const QByteArray now = contents(file);
-    QVERIFY2(now == "OLD TEXT\r\n" || now == "KEEP ME\r\n", now.constData());
-    if (now == "OLD TEXT\r\n")
-        QCOMPARE(m_messages->prompts(), (QStringList{replaceQuestion, fileError}));
+    QCOMPARE(prompts, replaceQuestion.toUtf8());
+    QCOMPARE(contents(file), QByteArray("KEEP ME\r\n"));
+    QCOMPARE(entries(folder), QStringList{QStringLiteral("out.txt")});
+    struct stat after
+    {
+    };
+    QCOMPARE(::stat(QFile::encodeName(file).constData(), &after), 0);
+    QCOMPARE(after.st_ino == before.st_ino, !asRoot);
+    QCOMPARE(after.st_uid, before.st_uid);
+    QCOMPARE(after.st_mode, before.st_mode);
 }
 
 void FaultsTest::saveThroughASymlinkToAReadOnlyFile()
@@ -206,24 +209,114 @@ void FaultsTest::saveThroughASymlinkToAReadOnlyFile()
     QCOMPARE(area()->text(), QStringLiteral("KEEP ME"));
 }
 
-void FaultsTest::saveThroughADanglingSymlink()
+void FaultsTest::saveThroughASymlinkThatLeadsNowhere_data()
 {
-    const QString target = path(QStringLiteral("target.txt"));
-    const QString link = path(QStringLiteral("link.txt"));
-    QVERIFY(QFile::link(target, link));
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("asRoot");
+    // A symlink to a name not yet taken is a new file there, as for open().
+    QTest::newRow("dangling, root") << "dangling" << true;
+    QTest::newRow("dangling, not root") << "dangling" << false;
+    // A loop is there and is no file: nothing may take its place.
+    QTest::newRow("loop to itself") << "self" << true;
+    QTest::newRow("loop of two") << "pair" << true;
+    QTest::newRow("loop of two, not root") << "pair" << false;
+}
 
-    m_files->confirm(link);
-    save();
-
-    QCOMPARE(area()->text(), QStringLiteral("KEEP ME"));
-    QVERIFY(QFileInfo(link).isSymLink());
-    if (m_messages->prompts().isEmpty()) {
-        QCOMPARE(contents(target), QByteArray("KEEP ME\r\n"));
-    } else {
-        QCOMPARE(m_messages->prompts(), QStringList{fileError});
-        QVERIFY(!QFileInfo::exists(target));
+void FaultsTest::saveThroughASymlinkThatLeadsNowhere()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, asRoot);
+    if (asRoot && !runningAsRoot())
+        QSKIP("needs root");
+    const QString folder = path(QStringLiteral("links"));
+    QVERIFY(QDir().mkdir(folder));
+    OtherUser().own(folder);
+    openTheFolderToOthers();
+    const QString link = folder + QStringLiteral("/link.txt");
+    const QString other = folder + QStringLiteral("/other.txt");
+    QString target = folder + QStringLiteral("/target.txt");
+    if (kind == QStringLiteral("self")) {
+        target = link;
+    } else if (kind == QStringLiteral("pair")) {
+        target = other;
+        QVERIFY(QFile::link(link, other));
     }
-    QVERIFY(entries().size() <= 2);
+    QVERIFY(QFile::link(target, link));
+    const QStringList before = entries(folder);
+
+    const QByteArray prompts = inChildProcess(
+        [&] {
+            m_files->confirm(link);
+            save();
+            return m_messages->prompts().join(u'|').toUtf8();
+        },
+        !asRoot);
+
+    QCOMPARE(QFileInfo(link).symLinkTarget(), target);
+    if (kind == QStringLiteral("dangling")) {
+        QCOMPARE(prompts, QByteArray());
+        QCOMPARE(contents(target), QByteArray("KEEP ME\r\n"));
+        QCOMPARE(entries(folder),
+                 (QStringList{QStringLiteral("link.txt"), QStringLiteral("target.txt")}));
+    } else {
+        QCOMPARE(prompts, fileError.toUtf8());
+        QCOMPARE(entries(folder), before);
+        QVERIFY(QFileInfo(other).isSymLink() || kind == QStringLiteral("self"));
+    }
+}
+
+void FaultsTest::saveOverTheFileSizeLimit_data()
+{
+    QTest::addColumn<bool>("existing");
+    QTest::addColumn<bool>("folderLocked");
+    QTest::newRow("a new file") << false << false;
+    QTest::newRow("replacing a file") << true << false;
+    QTest::newRow("in place, folder without write permission") << true << true;
+}
+
+void FaultsTest::saveOverTheFileSizeLimit()
+{
+    QFETCH(bool, existing);
+    QFETCH(bool, folderLocked);
+    const QString folder = path(QStringLiteral("limited"));
+    QVERIFY(QDir().mkdir(folder));
+    const QString file = folder + QStringLiteral("/out.txt");
+    const QByteArray old = QByteArray("THE OLD TEXT\r\n").repeated(1000);
+    const OtherUser user;
+    if (existing) {
+        writeBytes(file, old);
+        user.own(file);
+    }
+    if (folderLocked)
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+    else
+        user.own(folder);
+    openTheFolderToOthers();
+
+    const QByteArray prompts = inChildProcess(
+        [&] {
+            // As the program starts, then as ulimit -f 100 would set it.
+            ui::setUpProcess();
+            const rlimit limit{100 * 1024, 100 * 1024};
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                return QByteArray("<no limit>");
+            area()->setText(QString(200 * 1024, u'X'));
+            m_files->confirm(file);
+            if (existing)
+                m_messages->setNextAnswer(ui::MessageDialogs::Yes);
+            save();
+            return m_messages->prompts().join(u'|').toUtf8();
+        },
+        true);
+
+    QCOMPARE(prompts,
+             existing ? (replaceQuestion + u'|' + fileError).toUtf8() : fileError.toUtf8());
+    if (existing) {
+        QCOMPARE(contents(file), old);
+        QCOMPARE(entries(folder), QStringList{QStringLiteral("out.txt")});
+    } else {
+        QCOMPARE(entries(folder), QStringList());
+    }
 }
 
 void FaultsTest::longestFileName()

@@ -8,6 +8,7 @@
 #include "ui/TextFile.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -29,10 +30,7 @@ using ui::MessageDialogs;
 
 namespace {
 
-int openDescriptors()
-{
-    return int(QDir(QStringLiteral("/proc/self/fd")).count());
-}
+int openDescriptors() { return int(QDir(QStringLiteral("/proc/self/fd")).count()); }
 
 // A message of n characters with a line break every 64 characters.
 QString longMessage(int n)
@@ -63,13 +61,15 @@ private:
     qint64 m_budget;
 };
 
-// A tmpfs of 64 KiB mounted on a folder for as long as this lives.
+// A file system of 64 KiB (a tmpfs; a ramfs has no size) mounted on a folder
+// for as long as this lives.
 class SmallFilesystem
 {
 public:
-    explicit SmallFilesystem(const QString& folder) : m_folder(QFile::encodeName(folder))
+    explicit SmallFilesystem(const QString& folder, const char* type = "tmpfs")
+        : m_folder(QFile::encodeName(folder))
     {
-        m_mounted = ::mount("tmpfs", m_folder.constData(), "tmpfs", 0, "size=64k") == 0;
+        m_mounted = ::mount(type, m_folder.constData(), type, 0, "size=64k") == 0;
     }
     ~SmallFilesystem()
     {
@@ -117,7 +117,7 @@ private:
 
 } // namespace
 
-class FileCommandsTest : public QObject
+class FileCommandsTest : public QObject, private FileWindowFixture
 {
     Q_OBJECT
 private slots:
@@ -126,6 +126,9 @@ private slots:
 
     void loadPutsTheFileInTheArea_data();
     void loadPutsTheFileInTheArea();
+    void loadReadsToTheEndWhateverLengthIsReported_data();
+    void loadReadsToTheEndWhateverLengthIsReported();
+    void limitCountsWhatAFileHoldsNotWhatItReports();
     void loadAndSaveFollowASymlink();
     void loadFailureKeepsTheArea_data();
     void loadFailureKeepsTheArea();
@@ -147,75 +150,23 @@ private slots:
     void dialogsOfferTextFilesAndTheLastPath();
     void pathLongerThanTheDialogReturns_data();
     void pathLongerThanTheDialogReturns();
-    void qtDialogAddsTheDefaultExtension();
+    void qtDialogCompletesOnlyTheSaveName_data();
+    void qtDialogCompletesOnlyTheSaveName();
     void failedWriteThroughSaveKeepsTheOldFile_data();
     void failedWriteThroughSaveKeepsTheOldFile();
     void shortWriteKeepsTheOldFile_data();
     void shortWriteKeepsTheOldFile();
     void replacedFileKeepsPermissionsAndOwner();
-    void writesInPlaceWhereTheFolderTakesNoTemporaryFile();
+    void saveInPlaceWhereTheFolderTakesNoTemporaryFile_data();
+    void saveInPlaceWhereTheFolderTakesNoTemporaryFile();
+    void failureInPlacePutsTheOldTextBack_data();
+    void failureInPlacePutsTheOldTextBack();
     void failingCommandsLeaveNoFileOpen();
-
-private:
-    ui::MessageArea* area() const;
-    void load();
-    void save();
-    QString path(const QString& name) const { return m_dir->filePath(name); }
-    QStringList folderEntries() const;
-
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<ScriptedFileDialogs> m_files;
-    std::unique_ptr<ScriptedMessageDialogs> m_messages;
-    std::unique_ptr<ui::MainWindow> m_window;
 };
 
-void FileCommandsTest::init()
-{
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_files = std::make_unique<ScriptedFileDialogs>();
-    m_messages = std::make_unique<ScriptedMessageDialogs>();
-    m_window = makeFileWindow(*m_files, *m_messages);
-}
+void FileCommandsTest::init() { setUpFileWindow(); }
 
-void FileCommandsTest::cleanup()
-{
-    QCOMPARE(m_files->pendingAnswers(), 0);
-    QCOMPARE(m_messages->pendingAnswers(), 0);
-    m_window.reset();
-    m_messages.reset();
-    m_files.reset();
-    if (m_dir) {
-        // Read-only folders left by a test would stop the removal as non-root.
-        ::chmod(QFile::encodeName(m_dir->path()).constData(), 0700);
-        QDirIterator folders(m_dir->path(), QDir::Dirs | QDir::NoDotAndDotDot,
-                             QDirIterator::Subdirectories);
-        while (folders.hasNext())
-            ::chmod(QFile::encodeName(folders.next()).constData(), 0700);
-        m_dir.reset();
-    }
-}
-
-ui::MessageArea* FileCommandsTest::area() const
-{
-    return m_window->findChild<ui::MessageArea*>(QStringLiteral("Text1"));
-}
-
-void FileCommandsTest::load()
-{
-    m_window->findChild<QAction*>(QStringLiteral("load"))->trigger();
-}
-
-void FileCommandsTest::save()
-{
-    m_window->findChild<QAction*>(QStringLiteral("save"))->trigger();
-}
-
-QStringList FileCommandsTest::folderEntries() const
-{
-    return QDir(m_dir->path())
-        .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
-}
+void FileCommandsTest::cleanup() { tearDownFileWindow(); }
 
 void FileCommandsTest::loadPutsTheFileInTheArea_data()
 {
@@ -250,6 +201,54 @@ void FileCommandsTest::loadPutsTheFileInTheArea()
     // The whole load, upper-casing included, is one undo step.
     area()->undo();
     QCOMPARE(area()->text(), QStringLiteral("BEFORE"));
+}
+
+void FileCommandsTest::loadReadsToTheEndWhateverLengthIsReported_data()
+{
+    // Files under /proc report a length of 0 and hold text all the same.
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("begins");
+    QTest::newRow("/proc/self/status") << "/proc/self/status"
+                                       << "NAME:\t";
+    QTest::newRow("/proc/cpuinfo") << "/proc/cpuinfo"
+                                   << "PROCESSOR\t";
+    QTest::newRow("/proc/version") << "/proc/version"
+                                   << "LINUX VERSION ";
+}
+
+void FileCommandsTest::loadReadsToTheEndWhateverLengthIsReported()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, begins);
+    QVERIFY(QFileInfo(file).isFile());
+    if (QFileInfo(file).size() != 0)
+        QSKIP("this system reports the file's length");
+    // What a plain read to the end gets, to compare with what Load shows.
+    QFile plain(file);
+    QVERIFY(plain.open(QIODevice::ReadOnly));
+    const QByteArray read = plain.readAll();
+    QVERIFY(read.size() > 0);
+
+    m_files->confirm(file);
+    load();
+
+    QCOMPARE(m_messages->prompts(), QStringList());
+    QVERIFY2(area()->text().startsWith(begins), qPrintable(area()->text().left(40)));
+    QCOMPARE(area()->text().count(QStringLiteral("\r\n")), read.count('\n'));
+}
+
+void FileCommandsTest::limitCountsWhatAFileHoldsNotWhatItReports()
+{
+    const QString file = QStringLiteral("/proc/version");
+    if (QFileInfo(file).size() != 0)
+        QSKIP("this system reports the file's length");
+    QFile plain(file);
+    QVERIFY(plain.open(QIODevice::ReadOnly));
+    const QByteArray held = plain.readAll();
+    QVERIFY(held.size() > 1);
+
+    QCOMPARE(ui::readWholeFile(file, held.size()), std::optional<QByteArray>(held));
+    QCOMPARE(ui::readWholeFile(file, held.size() - 1), std::nullopt);
 }
 
 void FileCommandsTest::loadAndSaveFollowASymlink()
@@ -466,7 +465,7 @@ void FileCommandsTest::replaceQuestionOnlyAboveOneByte()
         QCOMPARE(m_messages->prompts(), QStringList());
     }
     QCOMPARE(contents(file), QByteArray("NEW\r\n"));
-    QCOMPARE(folderEntries(), QStringList{QStringLiteral("old.txt")});
+    QCOMPARE(entries(), QStringList{QStringLiteral("old.txt")});
 }
 
 void FileCommandsTest::answeringNoWritesNothing_data()
@@ -504,7 +503,7 @@ void FileCommandsTest::answeringNoWritesNothing()
     if (thenOtherFile)
         QCOMPARE(contents(path(QStringLiteral("other.txt"))), QByteArray("OTHER\r\n"));
     else
-        QCOMPARE(folderEntries(), QStringList{QStringLiteral("keep.txt")});
+        QCOMPARE(entries(), QStringList{QStringLiteral("keep.txt")});
 }
 
 void FileCommandsTest::yesOverAReadOnlyFile()
@@ -526,7 +525,7 @@ void FileCommandsTest::yesOverAReadOnlyFile()
     };
     QCOMPARE(::stat(native.constData(), &info), 0);
     QCOMPARE(info.st_mode & 07777, mode_t(0444));
-    QCOMPARE(folderEntries(), QStringList{QStringLiteral("locked.txt")});
+    QCOMPARE(entries(), QStringList{QStringLiteral("locked.txt")});
 }
 
 void FileCommandsTest::saveRefusesCharactersOutsideTheCodePage()
@@ -543,7 +542,7 @@ void FileCommandsTest::saveRefusesCharactersOutsideTheCodePage()
     // Refused before the replace question: nothing would be replaced anyway.
     QCOMPARE(m_messages->prompts(), QStringList(2, fileError));
     QCOMPARE(contents(existing), QByteArray("OLD\r\n"));
-    QCOMPARE(folderEntries(), QStringList{QStringLiteral("existing.txt")});
+    QCOMPARE(entries(), QStringList{QStringLiteral("existing.txt")});
 }
 
 void FileCommandsTest::saveRefusesWhatIsNotARegularFile()
@@ -566,8 +565,7 @@ void FileCommandsTest::saveRefusesWhatIsNotARegularFile()
     };
     QCOMPARE(::lstat(fifo.constData(), &info), 0);
     QVERIFY(S_ISFIFO(info.st_mode));
-    QCOMPARE(folderEntries(),
-             (QStringList{QStringLiteral("folder.txt"), QStringLiteral("pipe.txt")}));
+    QCOMPARE(entries(), (QStringList{QStringLiteral("folder.txt"), QStringLiteral("pipe.txt")}));
 }
 
 void FileCommandsTest::firstCancelIsAFileError()
@@ -580,7 +578,7 @@ void FileCommandsTest::firstCancelIsAFileError()
 
     QCOMPARE(m_messages->prompts(), QStringList(2, fileError));
     QCOMPARE(area()->text(), QStringLiteral("UNTOUCHED"));
-    QCOMPARE(folderEntries(), QStringList());
+    QCOMPARE(entries(), QStringList());
     const auto* com = m_window->findChild<ui::CommonDialog*>(QStringLiteral("com"));
     QVERIFY(com);
     QCOMPARE(com->fileName(), QString());
@@ -626,8 +624,11 @@ void FileCommandsTest::dialogsOfferTextFilesAndTheLastPath()
     QCOMPARE(requests[1].fileName, loaded);
     QCOMPARE(requests[2].fileName, saved);
     for (const ui::FileDialogRequest& request : requests) {
-        QCOMPARE(request.nameFilter, QStringLiteral("Text Files (*.txt)"));
-        QCOMPARE(request.defaultSuffix, QStringLiteral("txt"));
+        QCOMPARE(request.filterName, QStringLiteral("Text Files"));
+        QCOMPARE(request.filterPattern, QStringLiteral("*.txt"));
+        // Only Save completes a name; Load opens what was typed.
+        QCOMPARE(request.defaultSuffix,
+                 request.mode == ui::FileDialogRequest::Save ? QStringLiteral("txt") : QString());
     }
 }
 
@@ -660,32 +661,57 @@ void FileCommandsTest::pathLongerThanTheDialogReturns()
     QCOMPARE(com->fileName(), taken ? file : QString());
 }
 
-void FileCommandsTest::qtDialogAddsTheDefaultExtension()
+void FileCommandsTest::qtDialogCompletesOnlyTheSaveName_data()
 {
-    ui::FileDialogRequest request;
-    request.mode = ui::FileDialogRequest::Save;
-    request.nameFilter = QStringLiteral("Text Files (*.txt)");
-    request.defaultSuffix = QStringLiteral("txt");
-    request.fileName = path(QStringLiteral("message"));
+    QTest::addColumn<int>("action");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("Save adds .txt") << int(ui::CommonDialog::ShowSave) << "message"
+                                    << "message.txt";
+    QTest::newRow("Save keeps an extension") << int(ui::CommonDialog::ShowSave) << "message.asc"
+                                             << "message.asc";
+    QTest::newRow("Load takes a name as typed") << int(ui::CommonDialog::ShowOpen) << "notes"
+                                                << "notes";
+    QTest::newRow("Load of a name that is not there")
+        << int(ui::CommonDialog::ShowOpen) << "missing"
+        << "missing";
+}
+
+void FileCommandsTest::qtDialogCompletesOnlyTheSaveName()
+{
+    QFETCH(int, action);
+    QFETCH(QString, typed);
+    QFETCH(QString, chosen);
+    writeBytes(path(QStringLiteral("notes")), "notes");
+    writeBytes(path(QStringLiteral("notes.txt")), "other notes");
+    // What the command asks of its dialog, as the main window's com asks it.
+    m_files->cancel();
+    if (action == ui::CommonDialog::ShowOpen)
+        load();
+    else
+        save();
+    m_messages->clear();
+    ui::FileDialogRequest request = m_files->requests.value(0);
+    request.fileName = path(typed);
 
     QFileDialog dialog;
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
     ui::QtFileDialogs::configure(dialog, request);
-    QCOMPARE(dialog.nameFilters(), QStringList{QStringLiteral("Text Files (*.txt)")});
-    QCOMPARE(dialog.acceptMode(), QFileDialog::AcceptSave);
+    QVERIFY(dialog.testOption(QFileDialog::DontUseNativeDialog));
+    QCOMPARE(dialog.acceptMode(), action == ui::CommonDialog::ShowSave ? QFileDialog::AcceptSave
+                                                                       : QFileDialog::AcceptOpen);
+    // The Open dialog takes a name that does not exist; Load reports it.
     QCOMPARE(dialog.fileMode(), QFileDialog::AnyFile);
     QVERIFY(dialog.testOption(QFileDialog::DontConfirmOverwrite));
+    // One file type, shown by its name and filtering by its pattern.
+    QCOMPARE(dialog.nameFilters(), QStringList{QStringLiteral("Text Files (*.txt)")});
+    const auto* fileTypes = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    QVERIFY(fileTypes);
+    QCOMPARE(fileTypes->count(), 1);
+    QCOMPARE(fileTypes->currentText(), QStringLiteral("Text Files"));
+
     static_cast<QDialog&>(dialog).accept(); // QFileDialog::accept(), with its checks
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
-    QCOMPARE(dialog.selectedFiles(), QStringList{path(QStringLiteral("message.txt"))});
-
-    request.mode = ui::FileDialogRequest::Open;
-    QFileDialog open;
-    open.setOption(QFileDialog::DontUseNativeDialog);
-    ui::QtFileDialogs::configure(open, request);
-    QCOMPARE(open.acceptMode(), QFileDialog::AcceptOpen);
-    // The Open dialog takes a name that does not exist; Load reports it.
-    QCOMPARE(open.fileMode(), QFileDialog::AnyFile);
+    QCOMPARE(dialog.selectedFiles(), QStringList{path(chosen)});
 }
 
 void FileCommandsTest::failedWriteThroughSaveKeepsTheOldFile_data()
@@ -763,7 +789,7 @@ void FileCommandsTest::shortWriteKeepsTheOldFile()
 
     QCOMPARE(ok, written);
     QCOMPARE(contents(file), written ? next : QByteArray("OLD\r\n"));
-    QCOMPARE(folderEntries(), QStringList{QStringLiteral("old.txt")});
+    QCOMPARE(entries(), QStringList{QStringLiteral("old.txt")});
 }
 
 void FileCommandsTest::replacedFileKeepsPermissionsAndOwner()
@@ -798,40 +824,104 @@ void FileCommandsTest::replacedFileKeepsPermissionsAndOwner()
     QCOMPARE(after.st_gid, before.st_gid);
 }
 
-void FileCommandsTest::writesInPlaceWhereTheFolderTakesNoTemporaryFile()
+void FileCommandsTest::saveInPlaceWhereTheFolderTakesNoTemporaryFile_data()
 {
+    // The folder refuses a temporary file and the file is open to the user
+    // (not root), so the file is rewritten in place, or not at all.
+    QTest::addColumn<QString>("filesystem");
+    QTest::addColumn<int>("newLength");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("longer text") << "disk" << 40000 << true;
+    QTest::newRow("shorter text") << "disk" << 100 << true;
+    QTest::newRow("empty message") << "disk" << 0 << true;
+    // No room for the longer text: refused before the first byte changes.
+    QTest::newRow("full disk") << "full tmpfs" << 40000 << false;
+    QTest::newRow("full disk, text as long as the old") << "full tmpfs" << 18598 << true;
+    // Room cannot be reserved ahead, so nothing is risked.
+    QTest::newRow("no reserving on ramfs") << "ramfs" << 100 << false;
+}
+
+void FileCommandsTest::saveInPlaceWhereTheFolderTakesNoTemporaryFile()
+{
+    QFETCH(QString, filesystem);
+    QFETCH(int, newLength);
+    QFETCH(bool, saved);
     const QString folder = path(QStringLiteral("closed"));
     QVERIFY(QDir().mkdir(folder));
-    const QString file = folder + QStringLiteral("/open.txt");
-    writeBytes(file, "BEFORE\r\n");
-    const QByteArray nativeFolder = QFile::encodeName(folder);
-    const QByteArray nativeFile = QFile::encodeName(file);
-    QCOMPARE(::chmod(nativeFile.constData(), 0666), 0);
-    QCOMPARE(::chmod(nativeFolder.constData(), 0555), 0);
-    const QByteArray next("AFTER\r\n");
-
-    if (!runningAsRoot()) {
-        QVERIFY(ui::replaceFile(file, next));
-    } else {
-        // Root may create files anywhere: drop to another user in a child
-        // process, to whom the folder is closed and the file open.
-        QCOMPARE(::chmod(QFile::encodeName(m_dir->path()).constData(), 0755), 0);
-        const pid_t child = ::fork();
-        QVERIFY(child >= 0);
-        if (child == 0) {
-            const bool ok = ::setgid(65534) == 0 && ::setuid(65534) == 0 &&
-                            ::access(nativeFolder.constData(), W_OK) != 0 &&
-                            ui::replaceFile(file, next);
-            ::_exit(ok ? 0 : 1);
-        }
-        int status = 0;
-        QCOMPARE(::waitpid(child, &status, 0), child);
-        QVERIFY(WIFEXITED(status));
-        QCOMPARE(WEXITSTATUS(status), 0);
+    std::unique_ptr<SmallFilesystem> mounted;
+    if (filesystem != QStringLiteral("disk")) {
+        if (!runningAsRoot())
+            QSKIP("mounting a file system needs root");
+        mounted = std::make_unique<SmallFilesystem>(
+            folder, filesystem == QStringLiteral("ramfs") ? "ramfs" : "tmpfs");
+        if (!mounted->mounted())
+            QSKIP("could not mount a file system here");
     }
-    QCOMPARE(contents(file), next);
-    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
-             QStringList{QStringLiteral("open.txt")});
+    const QString file = folder + QStringLiteral("/open.txt");
+    const QByteArray old = QByteArray("OLD TEXT, ").repeated(1860);
+    writeBytes(file, old);
+    if (filesystem == QStringLiteral("full tmpfs")) {
+        QFile filler(folder + QStringLiteral("/filler"));
+        QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(4096, 'f');
+        while (filler.write(block) == block.size()) {
+        }
+    }
+    const QStringList before = entries(folder);
+    OtherUser().own(file);
+    QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+    openTheFolderToOthers();
+    const QString text = longMessage(newLength);
+
+    const QByteArray prompts = inChildProcess(
+        [&] {
+            if (::access(QFile::encodeName(folder).constData(), W_OK) == 0)
+                return QByteArray("<the folder is open>");
+            area()->setText(text);
+            m_files->confirm(file);
+            m_messages->setNextAnswer(MessageDialogs::Yes);
+            save();
+            return m_messages->prompts().join(u'|').toUtf8();
+        },
+        true);
+
+    QCOMPARE(prompts,
+             saved ? replaceQuestion.toUtf8() : (replaceQuestion + u'|' + fileError).toUtf8());
+    QCOMPARE(contents(file), saved ? text.toLatin1() + "\r\n" : old);
+    QCOMPARE(entries(folder), before);
+}
+
+void FileCommandsTest::failureInPlacePutsTheOldTextBack_data()
+{
+    QTest::addColumn<int>("newLength");
+    QTest::addColumn<int>("failAfter");
+    QTest::newRow("longer text, nothing written") << 200000 << 0;
+    QTest::newRow("longer text, half written") << 200000 << 100000;
+    QTest::newRow("longer text, all but the last byte") << 200000 << 199999;
+    QTest::newRow("longer text, past the old end") << 200000 << 150000;
+    QTest::newRow("shorter text, half written") << 1000 << 500;
+    QTest::newRow("shorter text, all written") << 1000 << 1000;
+}
+
+void FileCommandsTest::failureInPlacePutsTheOldTextBack()
+{
+    QFETCH(int, newLength);
+    QFETCH(int, failAfter);
+    const QString file = path(QStringLiteral("old.txt"));
+    const QByteArray old = QByteArray("THE OLD TEXT\r\n").repeated(10000);
+    writeBytes(file, old);
+    const QByteArray next(newLength, 'N');
+
+    // Really writes the first failAfter bytes, then fails as a disk can.
+    const bool ok = ui::rewriteInPlace(file, next, [failAfter](int fd, QByteArrayView bytes) {
+        const auto count = std::size_t(std::min<qsizetype>(failAfter, bytes.size()));
+        [[maybe_unused]] const ssize_t written = ::pwrite(fd, bytes.data(), count, 0);
+        return false;
+    });
+
+    QVERIFY(!ok);
+    QCOMPARE(contents(file), old);
+    QCOMPARE(entries(), QStringList{QStringLiteral("old.txt")});
 }
 
 void FileCommandsTest::failingCommandsLeaveNoFileOpen()

@@ -26,8 +26,12 @@ CommonDialog::Result CommonDialog::setAction(int action)
     else
         return Result::Failed;
     request.fileName = m_fileName;
-    request.nameFilter = filterName + QStringLiteral(" (") + filterPattern + QLatin1Char(')');
-    request.defaultSuffix = defaultExtension;
+    request.filterName = filterName;
+    request.filterPattern = filterPattern;
+    // Completing a name is for the file about to be made; Load opens a name
+    // that exists as it was typed.
+    if (action == ShowSave)
+        request.defaultSuffix = defaultExtension;
 
     const QString path = m_dialogs.getFileName(m_owner, request);
     if (path.isEmpty())

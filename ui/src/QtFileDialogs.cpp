@@ -1,5 +1,7 @@
 #include "ui/QtFileDialogs.h"
 
+#include "ui/NameOnlyIconProvider.h"
+
 #include <QFileDialog>
 
 namespace ui {
@@ -15,6 +17,12 @@ QString QtFileDialogs::getFileName(QWidget* parent, const FileDialogRequest& req
 
 void QtFileDialogs::configure(QFileDialog& dialog, const FileDialogRequest& request)
 {
+    // Outlives every dialog: a dialog does not own its provider.
+    static NameOnlyIconProvider iconProvider;
+
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::DontUseCustomDirectoryIcons);
+    dialog.setIconProvider(&iconProvider);
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.setAcceptMode(request.mode == FileDialogRequest::Save ? QFileDialog::AcceptSave
                                                                  : QFileDialog::AcceptOpen);
@@ -22,7 +30,10 @@ void QtFileDialogs::configure(QFileDialog& dialog, const FileDialogRequest& requ
     dialog.setFileMode(QFileDialog::AnyFile);
     // The replace question is the Save command's own.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    dialog.setNameFilter(request.nameFilter);
+    // The file type shows by its name alone; the pattern still filters.
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setNameFilter(request.filterName + QStringLiteral(" (") + request.filterPattern
+                         + QLatin1Char(')'));
     dialog.setDefaultSuffix(request.defaultSuffix);
     if (!request.fileName.isEmpty())
         dialog.selectFile(request.fileName);

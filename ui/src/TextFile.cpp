@@ -7,10 +7,10 @@
 
 #include <algorithm>
 #include <cerrno>
-
 #include <climits>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +20,9 @@ namespace {
 // Short writes are how a full disk or a size limit shows itself, so every
 // chunk's count is checked; the chunk only bounds how much is asked at once.
 constexpr qsizetype writeChunk = 64 * 1024;
+
+// The first buffer of a file that reports a length of 0 or a little more.
+constexpr qint64 minimumReadBuffer = 16 * 1024;
 
 class ScopedDescriptor
 {
@@ -38,16 +41,29 @@ private:
     int m_fd;
 };
 
-bool readFully(int fd, char* data, qint64 length)
+bool preadAll(int fd, char* data, qint64 length)
 {
-    while (length > 0) {
-        const ssize_t got = ::read(fd, data, std::size_t(length));
+    for (qint64 done = 0; done < length;) {
+        const ssize_t got = ::pread(fd, data + done, std::size_t(length - done), off_t(done));
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
             return false;
-        data += got;
-        length -= got;
+        done += got;
+    }
+    return true;
+}
+
+bool pwriteAll(int fd, QByteArrayView bytes)
+{
+    for (qsizetype done = 0; done < bytes.size();) {
+        const qsizetype chunk = std::min(writeChunk, bytes.size() - done);
+        const ssize_t put = ::pwrite(fd, bytes.data() + done, std::size_t(chunk), off_t(done));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return false;
+        done += put;
     }
     return true;
 }
@@ -91,20 +107,23 @@ bool writeAll(QFileDevice& file, QByteArrayView bytes)
     return true;
 }
 
+// Which way a replacement through a temporary file ended.
+enum class Outcome { Replaced, Failed, NoTemporary };
+
 // QSaveFile names its temporary after the file, which a name near the
 // system's limit leaves no room for. Such a file is written to a temporary
 // with a short name in the same folder and renamed over the old one once it
 // is complete, so it is replaced as safely as any other.
-bool replaceThroughShortTemporary(const QString& path, QByteArrayView bytes, bool exists,
-                                  const struct stat& existing)
+Outcome replaceThroughShortTemporary(const QString& path, QByteArrayView bytes, bool exists,
+                                     const struct stat& existing)
 {
     const QFileInfo info(path);
     const QString target = exists ? info.canonicalFilePath() : info.absoluteFilePath();
     if (target.isEmpty())
-        return false;
+        return Outcome::Failed;
     QTemporaryFile temporary(QFileInfo(target).absolutePath() + QStringLiteral("/.ostavel-XXXXXX"));
     if (!temporary.open())
-        return false;
+        return Outcome::NoTemporary;
     mode_t mode = existing.st_mode & 07777;
     if (!exists) {
         const mode_t mask = ::umask(0);
@@ -115,13 +134,54 @@ bool replaceThroughShortTemporary(const QString& path, QByteArrayView bytes, boo
     if (exists)
         keepOwner(temporary.handle(), existing);
     if (!writeAll(temporary, bytes) || !temporary.flush() || ::fsync(temporary.handle()) != 0)
-        return false;
+        return Outcome::Failed;
     if (::rename(QFile::encodeName(temporary.fileName()).constData(),
                  QFile::encodeName(target).constData())
         != 0)
-        return false;
+        return Outcome::Failed;
     temporary.setAutoRemove(false);
-    return true;
+    return Outcome::Replaced;
+}
+
+Outcome replaceThroughSaveFile(const QString& path, QByteArrayView bytes, bool exists,
+                               const struct stat& existing, const SaveFileFactory& makeFile)
+{
+    const std::unique_ptr<QSaveFile> file =
+        makeFile ? makeFile(path) : std::make_unique<QSaveFile>(path);
+    // No direct-write fallback: writing in place is rewriteInPlace()'s job,
+    // which can undo what it did.
+    file->setDirectWriteFallback(false);
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return Outcome::NoTemporary;
+    if (exists)
+        keepOwner(file->handle(), existing);
+
+    if (!writeAll(*file, bytes)) {
+        // A short count can come without any error set, and commit() would
+        // then put the truncated file in the old one's place.
+        file->cancelWriting();
+        file->commit();
+        return Outcome::Failed;
+    }
+    return file->commit() ? Outcome::Replaced : Outcome::Failed;
+}
+
+bool withinFileSizeLimit(qint64 length)
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0)
+        return false;
+    return limit.rlim_cur == RLIM_INFINITY || rlim_t(length) <= limit.rlim_cur;
+}
+
+// Puts the old text back after a failure that may have changed the file.
+void restore(int fd, const QByteArray& old)
+{
+    // A shrinking truncate may have freed blocks the old text needs again.
+    ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, off_t(old.size()));
+    pwriteAll(fd, old);
+    ::ftruncate(fd, off_t(old.size()));
+    ::fsync(fd);
 }
 
 } // namespace
@@ -129,7 +189,7 @@ bool replaceThroughShortTemporary(const QString& path, QByteArrayView bytes, boo
 std::optional<QByteArray> readWholeFile(const QString& path, qint64 maxLength)
 {
     const QByteArray nativePath = QFile::encodeName(path);
-    if (nativePath.isEmpty())
+    if (nativePath.isEmpty() || maxLength < 0)
         return std::nullopt;
     // Look before opening, so that no device is ever opened; then check the
     // opened file again, since the path may have changed in between.
@@ -142,13 +202,39 @@ std::optional<QByteArray> readWholeFile(const QString& path, qint64 maxLength)
         ::open(nativePath.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
-    const qint64 length = info.st_size;
-    if (length < 0 || length > maxLength)
+    if (info.st_size < 0 || info.st_size > maxLength)
         return std::nullopt;
 
-    QByteArray bytes(qsizetype(length), Qt::Uninitialized);
-    if (!readFully(file.get(), bytes.data(), length))
-        return std::nullopt;
+    // The reported length only sizes the buffer: files under /proc and /sys
+    // report 0 or a page whatever they hold, and a file may grow while it is
+    // read. One byte more than the length lets the read see the end without
+    // growing the buffer.
+    qint64 capacity =
+        std::min<qint64>(std::max<qint64>(info.st_size, minimumReadBuffer), maxLength) + 1;
+    QByteArray bytes(qsizetype(capacity), Qt::Uninitialized);
+    qint64 filled = 0;
+    for (;;) {
+        if (filled == capacity) {
+            if (capacity > maxLength)
+                return std::nullopt;
+            capacity = std::min(capacity * 2, maxLength + 1);
+            bytes.resize(qsizetype(capacity));
+        }
+        const ssize_t got =
+            ::read(file.get(), bytes.data() + filled, std::size_t(capacity - filled));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return std::nullopt;
+        if (got == 0)
+            break;
+        filled += got;
+    }
+    bytes.truncate(qsizetype(filled));
+    // A buffer grown for a file that reported too little gives back the rest;
+    // one sized by the reported length is kept as it is, without a copy.
+    if (capacity - filled > minimumReadBuffer)
+        bytes.squeeze();
     return bytes;
 }
 
@@ -161,29 +247,58 @@ bool replaceFile(const QString& path, QByteArrayView bytes, const SaveFileFactor
     {
     };
     const bool exists = ::stat(nativePath.constData(), &existing) == 0;
+    // Only a name that leads nowhere makes a new file. A symlink loop or a
+    // path through something that is no folder is there but cannot be
+    // replaced.
+    if (!exists && errno != ENOENT)
+        return false;
     if (exists && !mayReplace(existing, nativePath))
         return false;
 
     // QSaveFile's temporary is the name plus seven characters.
-    if (QFile::encodeName(QFileInfo(path).fileName()).size() + 7 > NAME_MAX)
-        return replaceThroughShortTemporary(path, bytes, exists, existing);
+    const Outcome outcome = QFile::encodeName(QFileInfo(path).fileName()).size() + 7 > NAME_MAX
+                                ? replaceThroughShortTemporary(path, bytes, exists, existing)
+                                : replaceThroughSaveFile(path, bytes, exists, existing, makeFile);
+    if (outcome == Outcome::NoTemporary && exists)
+        return rewriteInPlace(path, bytes);
+    return outcome == Outcome::Replaced;
+}
 
-    const std::unique_ptr<QSaveFile> file =
-        makeFile ? makeFile(path) : std::make_unique<QSaveFile>(path);
-    file->setDirectWriteFallback(true);
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+bool rewriteInPlace(const QString& path, QByteArrayView bytes, const InPlaceWriter& write)
+{
+    const QByteArray nativePath = QFile::encodeName(path);
+    if (nativePath.isEmpty())
         return false;
-    if (exists)
-        keepOwner(file->handle(), existing);
+    const ScopedDescriptor file(
+        ::open(nativePath.constData(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat info
+    {
+    };
+    if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !mayReplace(info, nativePath))
+        return false;
+    const qint64 oldLength = info.st_size;
+    const qint64 newLength = bytes.size();
+    if (oldLength < 0 || oldLength > maxInPlaceLength)
+        return false;
+    QByteArray old(qsizetype(oldLength), Qt::Uninitialized);
+    if (!preadAll(file.get(), old.data(), oldLength))
+        return false;
 
-    if (!writeAll(*file, bytes)) {
-        // A short count can come without any error set, and commit() would
-        // then put the truncated file in the old one's place.
-        file->cancelWriting();
-        file->commit();
+    // Reserve room for the old and the new text alike before the first byte
+    // changes, so that neither a full disk nor a size limit can stop the
+    // write or the way back half-way. posix_fallocate() is not used: where
+    // the file system cannot reserve, it writes into the file to emulate it.
+    const qint64 reserved = std::max(oldLength, newLength);
+    if (!withinFileSizeLimit(reserved))
         return false;
-    }
-    return file->commit();
+    if (reserved > 0 && ::fallocate(file.get(), FALLOC_FL_KEEP_SIZE, 0, off_t(reserved)) != 0)
+        return false;
+
+    const bool written = write ? write(file.get(), bytes) : pwriteAll(file.get(), bytes);
+    if (written && ::ftruncate(file.get(), off_t(newLength)) == 0 && ::fsync(file.get()) == 0)
+        return true;
+    restore(file.get(), old);
+    return false;
 }
 
 } // namespace ui

@@ -22,9 +22,9 @@ public:
     // The longest path, in characters, that a dialog may return.
     static constexpr qsizetype maxFileSize = 260;
 
-    static const QString filterName;    // "Text Files"
-    static const QString filterPattern; // "*.txt"
-    static const QString defaultExtension;
+    static const QString filterName;       // "Text Files"
+    static const QString filterPattern;    // "*.txt"
+    static const QString defaultExtension; // "txt", for the Save dialog
 
     // The dialogs are shown over owner, which also owns this object.
     CommonDialog(FileDialogs& dialogs, QWidget* owner);

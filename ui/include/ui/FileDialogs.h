@@ -14,9 +14,11 @@ struct FileDialogRequest
     Mode mode = Open;
     // The path proposed when the dialog opens; empty proposes none.
     QString fileName;
-    // The one file type listed, in QFileDialog's form: "Text Files (*.txt)".
-    QString nameFilter;
-    // Added to a name typed without an extension.
+    // The one file type listed: the dialog shows its name, "Text Files", and
+    // lists the names that match its pattern, "*.txt".
+    QString filterName;
+    QString filterPattern;
+    // Added to a name typed without an extension; empty adds nothing.
     QString defaultSuffix;
 };
 

@@ -6,7 +6,10 @@ class QFileDialog;
 
 namespace ui {
 
-// The desktop's own file dialogs where it has them, Qt's otherwise.
+// Qt's own file dialogs, with an icon provider that never opens a file, so
+// that no file in any folder can block the dialog. The desktop's native
+// dialogs are not used: the one that runs inside the program (KDE's) types
+// files by reading them, beyond the reach of any provider.
 class QtFileDialogs : public FileDialogs
 {
 public:

@@ -1,0 +1,9 @@
+#include "ui/ProcessSetup.h"
+
+#include <csignal>
+
+namespace ui {
+
+void setUpProcess() { std::signal(SIGXFSZ, SIG_IGN); }
+
+} // namespace ui
