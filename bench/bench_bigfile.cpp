@@ -64,7 +64,7 @@ class CountingMessageDialogs : public ui::MessageDialogs
 {
 public:
     int shown = 0;
-    int show(QWidget*, const QString&, int buttons, const QString&) override
+    Answer show(QWidget*, const QString&, Buttons buttons, const QString&) override
     {
         ++shown;
         return buttons == YesNo ? Yes : Ok;

@@ -19,15 +19,16 @@ public:
     struct Shown
     {
         QString prompt;
-        int buttons = OkOnly;
+        Buttons buttons = OkOnly;
         QString title; // as passed: empty means the application title
         QPointer<QWidget> parent;
     };
 
-    void setNextAnswer(int answer) { m_answers.enqueue(answer); }
+    void setNextAnswer(Answer answer) { m_answers.enqueue(answer); }
     int pendingAnswers() const { return int(m_answers.size()); }
 
-    int show(QWidget* parent, const QString& prompt, int buttons, const QString& title = {}) override
+    Answer show(QWidget* parent, const QString& prompt, Buttons buttons,
+                const QString& title = {}) override
     {
         shown.append({prompt, buttons, title, parent});
         if (buttons != YesNo)
@@ -58,5 +59,5 @@ public:
     int unanswered = 0;
 
 private:
-    QQueue<int> m_answers;
+    QQueue<Answer> m_answers;
 };

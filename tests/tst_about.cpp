@@ -409,7 +409,7 @@ private slots:
         for (const ScriptedMessageDialogs::Shown& shown : f.dialogs.shown) {
             QCOMPARE(shown.prompt, QStringLiteral("Not Yet.... Try A Later Version"));
             QCOMPARE(shown.title, QStringLiteral("Net Yet"));
-            QCOMPARE(shown.buttons, int(ui::MessageDialogs::OkOnly));
+            QCOMPARE(shown.buttons, ui::MessageDialogs::OkOnly);
             QCOMPARE(shown.parent.data(), &f.window);
         }
         QCOMPARE(area->text(), QStringLiteral("SOME TEXT\r\nON TWO LINES"));

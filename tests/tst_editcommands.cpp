@@ -18,7 +18,7 @@ class CountingDialogs : public ui::MessageDialogs
 {
 public:
     int shown = 0;
-    int show(QWidget*, const QString&, int, const QString&) override
+    Answer show(QWidget*, const QString&, Buttons, const QString&) override
     {
         ++shown;
         return Ok;

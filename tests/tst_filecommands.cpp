@@ -318,7 +318,7 @@ void FileCommandsTest::loadFailureKeepsTheArea()
     load();
 
     QCOMPARE(m_messages->prompts(), QStringList{fileError});
-    QCOMPARE(m_messages->shown.front().buttons, int(MessageDialogs::OkOnly));
+    QCOMPARE(m_messages->shown.front().buttons, MessageDialogs::OkOnly);
     QCOMPARE(m_messages->shown.front().title, QString());
     QCOMPARE(area()->text(), QStringLiteral("KEEP ME"));
 }
@@ -459,7 +459,7 @@ void FileCommandsTest::replaceQuestionOnlyAboveOneByte()
 
     if (asked) {
         QCOMPARE(m_messages->prompts(), QStringList{replaceQuestion});
-        QCOMPARE(m_messages->shown.front().buttons, int(MessageDialogs::YesNo));
+        QCOMPARE(m_messages->shown.front().buttons, MessageDialogs::YesNo);
         QCOMPARE(m_messages->shown.front().title, QString());
     } else {
         QCOMPARE(m_messages->prompts(), QStringList());
@@ -497,7 +497,7 @@ void FileCommandsTest::answeringNoWritesNothing()
 
     QCOMPARE(m_files->requests.size(), noes + 1);
     for (const ui::FileDialogRequest& request : std::as_const(m_files->requests))
-        QCOMPARE(request.mode, ui::FileDialogRequest::Save);
+        QCOMPARE(request.action, ui::DialogAction::ShowSave);
     QCOMPARE(m_messages->prompts(), QStringList(noes, replaceQuestion));
     QCOMPARE(contents(file), QByteArray("KEEP\r\n"));
     if (thenOtherFile)
@@ -617,9 +617,9 @@ void FileCommandsTest::dialogsOfferTextFilesAndTheLastPath()
 
     const QList<ui::FileDialogRequest>& requests = m_files->requests;
     QCOMPARE(requests.size(), 3);
-    QCOMPARE(requests[0].mode, ui::FileDialogRequest::Open);
-    QCOMPARE(requests[1].mode, ui::FileDialogRequest::Save);
-    QCOMPARE(requests[2].mode, ui::FileDialogRequest::Open);
+    QCOMPARE(requests[0].action, ui::DialogAction::ShowOpen);
+    QCOMPARE(requests[1].action, ui::DialogAction::ShowSave);
+    QCOMPARE(requests[2].action, ui::DialogAction::ShowOpen);
     QCOMPARE(requests[0].fileName, QString());
     QCOMPARE(requests[1].fileName, loaded);
     QCOMPARE(requests[2].fileName, saved);
@@ -628,7 +628,7 @@ void FileCommandsTest::dialogsOfferTextFilesAndTheLastPath()
         QCOMPARE(request.filterPattern, QStringLiteral("*.txt"));
         // Only Save completes a name; Load opens what was typed.
         QCOMPARE(request.defaultSuffix,
-                 request.mode == ui::FileDialogRequest::Save ? QStringLiteral("txt") : QString());
+                 request.action == ui::DialogAction::ShowSave ? QStringLiteral("txt") : QString());
     }
 }
 
@@ -666,14 +666,14 @@ void FileCommandsTest::qtDialogCompletesOnlyTheSaveName_data()
     QTest::addColumn<int>("action");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("chosen");
-    QTest::newRow("Save adds .txt") << int(ui::CommonDialog::ShowSave) << "message"
+    QTest::newRow("Save adds .txt") << int(ui::DialogAction::ShowSave) << "message"
                                     << "message.txt";
-    QTest::newRow("Save keeps an extension") << int(ui::CommonDialog::ShowSave) << "message.asc"
+    QTest::newRow("Save keeps an extension") << int(ui::DialogAction::ShowSave) << "message.asc"
                                              << "message.asc";
-    QTest::newRow("Load takes a name as typed") << int(ui::CommonDialog::ShowOpen) << "notes"
+    QTest::newRow("Load takes a name as typed") << int(ui::DialogAction::ShowOpen) << "notes"
                                                 << "notes";
     QTest::newRow("Load of a name that is not there")
-        << int(ui::CommonDialog::ShowOpen) << "missing"
+        << int(ui::DialogAction::ShowOpen) << "missing"
         << "missing";
 }
 
@@ -686,7 +686,7 @@ void FileCommandsTest::qtDialogCompletesOnlyTheSaveName()
     writeBytes(path(QStringLiteral("notes.txt")), "other notes");
     // What the command asks of its dialog, as the main window's com asks it.
     m_files->cancel();
-    if (action == ui::CommonDialog::ShowOpen)
+    if (ui::DialogAction(action) == ui::DialogAction::ShowOpen)
         load();
     else
         save();
@@ -697,7 +697,7 @@ void FileCommandsTest::qtDialogCompletesOnlyTheSaveName()
     QFileDialog dialog;
     ui::QtFileDialogs::configure(dialog, request);
     QVERIFY(dialog.testOption(QFileDialog::DontUseNativeDialog));
-    QCOMPARE(dialog.acceptMode(), action == ui::CommonDialog::ShowSave ? QFileDialog::AcceptSave
+    QCOMPARE(dialog.acceptMode(), ui::DialogAction(action) == ui::DialogAction::ShowSave ? QFileDialog::AcceptSave
                                                                        : QFileDialog::AcceptOpen);
     // The Open dialog takes a name that does not exist; Load reports it.
     QCOMPARE(dialog.fileMode(), QFileDialog::AnyFile);

@@ -131,23 +131,23 @@ void FileDialogTest::cleanup()
 
 void FileDialogTest::typingNamesNeverOpensAFile_data()
 {
-    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("action");
     QTest::addColumn<QString>("typed");
-    QTest::newRow("Load, kmsg") << int(ui::FileDialogRequest::Open) << "kmsg";
-    QTest::newRow("Save, kmsg") << int(ui::FileDialogRequest::Save) << "kmsg";
-    QTest::newRow("Load, pipe.txt") << int(ui::FileDialogRequest::Open) << "pipe.txt";
-    QTest::newRow("Save, fifo") << int(ui::FileDialogRequest::Save) << "fifo";
+    QTest::newRow("Load, kmsg") << int(ui::DialogAction::ShowOpen) << "kmsg";
+    QTest::newRow("Save, kmsg") << int(ui::DialogAction::ShowSave) << "kmsg";
+    QTest::newRow("Load, pipe.txt") << int(ui::DialogAction::ShowOpen) << "pipe.txt";
+    QTest::newRow("Save, fifo") << int(ui::DialogAction::ShowSave) << "fifo";
 }
 
 void FileDialogTest::typingNamesNeverOpensAFile()
 {
-    QFETCH(int, mode);
+    QFETCH(int, action);
     QFETCH(QString, typed);
     const Watchdog watchdog(60);
     OpenedFiles opened(m_dir->path());
     QVERIFY(opened.watching());
     ui::FileDialogRequest request;
-    request.mode = ui::FileDialogRequest::Mode(mode);
+    request.action = ui::DialogAction(action);
     request.filterName = QStringLiteral("Text Files");
     request.filterPattern = QStringLiteral("*.txt");
     QFileDialog dialog;

@@ -118,7 +118,8 @@ void MessageDialogsTest::answers()
     Seen seen;
     answerWhenOpen(seen, answer);
     ui::QtMessageDialogs dialogs;
-    const int answered = dialogs.show(&parent, QStringLiteral("File Exists, Replace?"), buttons);
+    const int answered = dialogs.show(&parent, QStringLiteral("File Exists, Replace?"),
+                                        MessageDialogs::Buttons(buttons));
     QVERIFY(seen.opened);
     QCOMPARE(answered, expected);
 

@@ -16,27 +16,24 @@ CommonDialog::CommonDialog(FileDialogs& dialogs, QWidget* owner)
     setObjectName(QStringLiteral("com"));
 }
 
-CommonDialog::Result CommonDialog::setAction(int action)
+CommonDialog::Result CommonDialog::setAction(DialogAction action)
 {
-    FileDialogRequest request;
-    if (action == ShowOpen)
-        request.mode = FileDialogRequest::Open;
-    else if (action == ShowSave)
-        request.mode = FileDialogRequest::Save;
-    else
+    if (action != DialogAction::ShowOpen && action != DialogAction::ShowSave)
         return Result::Failed;
+    FileDialogRequest request;
+    request.action = action;
     request.fileName = m_fileName;
     request.filterName = filterName;
     request.filterPattern = filterPattern;
     // Completing a name is for the file about to be made; Load opens a name
     // that exists as it was typed.
-    if (action == ShowSave)
+    if (action == DialogAction::ShowSave)
         request.defaultSuffix = defaultExtension;
 
     const QString path = m_dialogs.getFileName(m_owner, request);
     if (path.isEmpty())
         return Result::Cancelled;
-    if (path.size() > maxFileSize)
+    if (path.size() > maxPathLength)
         return Result::Failed;
     m_fileName = path;
     return Result::Confirmed;

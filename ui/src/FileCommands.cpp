@@ -43,7 +43,7 @@ FileCommands::FileCommands(QWidget& window, MessageArea& area, FileDialogs& file
 
 void FileCommands::load()
 {
-    if (!choosePath(CommonDialog::ShowOpen))
+    if (!choosePath(DialogAction::ShowOpen))
         return;
 
     QString text;
@@ -63,7 +63,7 @@ void FileCommands::load()
 void FileCommands::save()
 {
     for (;;) {
-        if (!choosePath(CommonDialog::ShowSave))
+        if (!choosePath(DialogAction::ShowSave))
             return;
         const QString path = m_com->fileName();
 
@@ -82,7 +82,7 @@ void FileCommands::save()
     }
 }
 
-bool FileCommands::choosePath(int action)
+bool FileCommands::choosePath(DialogAction action)
 {
     switch (m_com->setAction(action)) {
     case CommonDialog::Result::Confirmed: return true;

@@ -24,8 +24,8 @@ void QtFileDialogs::configure(QFileDialog& dialog, const FileDialogRequest& requ
     dialog.setOption(QFileDialog::DontUseCustomDirectoryIcons);
     dialog.setIconProvider(&iconProvider);
     dialog.setWindowModality(Qt::ApplicationModal);
-    dialog.setAcceptMode(request.mode == FileDialogRequest::Save ? QFileDialog::AcceptSave
-                                                                 : QFileDialog::AcceptOpen);
+    dialog.setAcceptMode(request.action == DialogAction::ShowSave ? QFileDialog::AcceptSave
+                                                                  : QFileDialog::AcceptOpen);
     // A name that does not exist is the Load command's failure to report.
     dialog.setFileMode(QFileDialog::AnyFile);
     // The replace question is the Save command's own.

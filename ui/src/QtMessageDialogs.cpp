@@ -6,8 +6,8 @@
 
 namespace ui {
 
-int QtMessageDialogs::show(QWidget* parent, const QString& prompt, int buttons,
-                           const QString& title)
+MessageDialogs::Answer QtMessageDialogs::show(QWidget* parent, const QString& prompt,
+                                              Buttons buttons, const QString& title)
 {
     QMessageBox box(parent);
     box.setWindowTitle(title.isEmpty() ? applicationTitle : title);

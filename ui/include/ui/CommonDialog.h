@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/FileDialogs.h"
+
 #include <QObject>
 #include <QString>
 
@@ -16,11 +18,10 @@ class CommonDialog : public QObject
 {
     Q_OBJECT
 public:
-    enum Action { ShowOpen = 1, ShowSave = 2 };
     enum class Result { Confirmed, Cancelled, Failed };
 
     // The longest path, in characters, that a dialog may return.
-    static constexpr qsizetype maxFileSize = 260;
+    static constexpr qsizetype maxPathLength = 260;
 
     static const QString filterName;       // "Text Files"
     static const QString filterPattern;    // "*.txt"
@@ -30,8 +31,8 @@ public:
     CommonDialog(FileDialogs& dialogs, QWidget* owner);
 
     // Shows the dialog for action and waits for it. FileName changes only
-    // when a path is confirmed; a longer path than maxFileSize is a failure.
-    Result setAction(int action);
+    // when a path is confirmed; a longer path than maxPathLength is a failure.
+    Result setAction(DialogAction action);
     QString fileName() const { return m_fileName; }
 
 private:

@@ -8,6 +8,7 @@ class QWidget;
 namespace ui {
 
 class CommonDialog;
+enum class DialogAction : int;
 class FileDialogs;
 class MessageArea;
 class MessageDialogs;
@@ -38,7 +39,7 @@ public:
 
 private:
     // Shows com's dialog; false when the command ends there.
-    bool choosePath(int action);
+    bool choosePath(DialogAction action);
     void fileError();
     bool askReplace(const QString& path);
 

@@ -6,12 +6,13 @@ class QWidget;
 
 namespace ui {
 
+// Which dialog the common-dialog control shows; the values are its Action codes.
+enum class DialogAction : int { ShowOpen = 1, ShowSave = 2 };
+
 // What one modal Open or Save dialog is asked to show.
 struct FileDialogRequest
 {
-    enum Mode { Open = 1, Save = 2 };
-
-    Mode mode = Open;
+    DialogAction action = DialogAction::ShowOpen;
     // The path proposed when the dialog opens; empty proposes none.
     QString fileName;
     // The one file type listed: the dialog shows its name, "Text Files", and

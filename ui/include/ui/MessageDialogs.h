@@ -10,14 +10,15 @@ namespace ui {
 class MessageDialogs
 {
 public:
-    enum Buttons { OkOnly = 0, YesNo = 4 };
-    enum Answer { Ok = 1, Yes = 6, No = 7 };
+    // The values are the button-set and answer codes of the dialog contract.
+    enum Buttons : int { OkOnly = 0, YesNo = 4 };
+    enum Answer : int { Ok = 1, Yes = 6, No = 7 };
 
     virtual ~MessageDialogs() = default;
     // Without a title the dialog bears the application title. Button set 4
-    // has Yes as its default button. Returns the answer code.
-    virtual int show(QWidget* parent, const QString& prompt, int buttons,
-                     const QString& title = {}) = 0;
+    // has Yes as its default button.
+    virtual Answer show(QWidget* parent, const QString& prompt, Buttons buttons,
+                        const QString& title = {}) = 0;
 };
 
 } // namespace ui

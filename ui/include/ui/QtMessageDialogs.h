@@ -7,8 +7,8 @@ namespace ui {
 class QtMessageDialogs : public MessageDialogs
 {
 public:
-    int show(QWidget* parent, const QString& prompt, int buttons,
-             const QString& title = {}) override;
+    Answer show(QWidget* parent, const QString& prompt, Buttons buttons,
+                const QString& title = {}) override;
 };
 
 } // namespace ui
