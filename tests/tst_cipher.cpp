@@ -2,6 +2,7 @@
 #include "cipher/keytext.h"
 #include "cipher/shift.h"
 #include "cipher/uppercase.h"
+#include "ui/TextConvert.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -10,20 +11,6 @@
 #include <limits>
 
 using std::u16string;
-
-namespace {
-
-QString q(const u16string& s)
-{
-    return QString::fromUtf16(s.data(), qsizetype(s.size()));
-}
-
-u16string u(const QString& s)
-{
-    return u16string(QStringView(s).utf16(), std::size_t(s.size()));
-}
-
-} // namespace
 
 class CipherTest : public QObject
 {
@@ -52,57 +39,75 @@ void CipherTest::addsides_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("framed");
-    QTest::newRow("empty") << "" << "{}";
-    QTest::newRow("spaces only") << "    " << "{}";
-    QTest::newRow("spaced") << "  HELLO  " << "{HELLO}";
-    QTest::newRow("framed") << "{HELLO}" << "{HELLO}";
-    QTest::newRow("framed with outer spaces") << "  {A B}  " << "{A B}";
-    QTest::newRow("inner spaces stay") << "{ A }" << "{ A }";
-    QTest::newRow("open only") << "{A" << "{A}";
-    QTest::newRow("close only") << "A}" << "{A}";
-    QTest::newRow("lone open") << "{" << "{}";
-    QTest::newRow("lone close") << "}" << "{}";
-    QTest::newRow("reversed braces") << "}A{" << "{}A{}";
-    QTest::newRow("line break at end") << "A\r\n" << "{A\r\n}";
-    QTest::newRow("tab at start") << "\tA" << "{\tA}";
-    QTest::newRow("case untouched") << "abc" << "{abc}";
+    QTest::newRow("empty") << ""
+                           << "{}";
+    QTest::newRow("spaces only") << "    "
+                                 << "{}";
+    QTest::newRow("spaced") << "  HELLO  "
+                            << "{HELLO}";
+    QTest::newRow("framed") << "{HELLO}"
+                            << "{HELLO}";
+    QTest::newRow("framed with outer spaces") << "  {A B}  "
+                                              << "{A B}";
+    QTest::newRow("inner spaces stay") << "{ A }"
+                                       << "{ A }";
+    QTest::newRow("open only") << "{A"
+                               << "{A}";
+    QTest::newRow("close only") << "A}"
+                                << "{A}";
+    QTest::newRow("lone open") << "{"
+                               << "{}";
+    QTest::newRow("lone close") << "}"
+                                << "{}";
+    QTest::newRow("reversed braces") << "}A{"
+                                     << "{}A{}";
+    QTest::newRow("line break at end") << "A\r\n"
+                                       << "{A\r\n}";
+    QTest::newRow("tab at start") << "\tA"
+                                  << "{\tA}";
+    QTest::newRow("case untouched") << "abc"
+                                    << "{abc}";
 }
 
 void CipherTest::addsides()
 {
     QFETCH(QString, text);
     QFETCH(QString, framed);
-    QCOMPARE(q(cipher::addsides(u(text))), framed);
-    QCOMPARE(q(cipher::addsides(u(framed))), framed);
+    QCOMPARE(ui::toQString(cipher::addsides(ui::view(text))), framed);
+    QCOMPARE(ui::toQString(cipher::addsides(ui::view(framed))), framed);
 }
 
 void CipherTest::cutsides_data()
 {
     QTest::addColumn<QString>("framed");
     QTest::addColumn<QString>("inner");
-    QTest::newRow("empty frame") << "{}" << "";
-    QTest::newRow("one character") << "{A}" << "A";
-    QTest::newRow("framed twice") << "{{A}}" << "{A}";
+    QTest::newRow("empty frame") << "{}"
+                                 << "";
+    QTest::newRow("one character") << "{A}"
+                                   << "A";
+    QTest::newRow("framed twice") << "{{A}}"
+                                  << "{A}";
 }
 
 void CipherTest::cutsides()
 {
     QFETCH(QString, framed);
     QFETCH(QString, inner);
-    QCOMPARE(q(cipher::cutsides(u(framed))), inner);
+    QCOMPARE(ui::toQString(cipher::cutsides(ui::view(framed))), inner);
 }
 
 void CipherTest::upperCase_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("upper");
-    QTest::newRow("ascii") << "hello, World 123" << "HELLO, WORLD 123";
+    QTest::newRow("ascii") << "hello, World 123"
+                           << "HELLO, WORLD 123";
     QTest::newRow("latin-1 letters") << QString::fromUtf8("àéöøþ") << QString::fromUtf8("ÀÉÖØÞ");
     QTest::newRow("division sign stays") << QString::fromUtf8("÷") << QString::fromUtf8("÷");
     QTest::newRow("1252 extras") << QString::fromUtf8("šœžÿ") << QString::fromUtf8("ŠŒŽŸ");
     QTest::newRow("sharp s and micro stay") << QString::fromUtf8("ßµ") << QString::fromUtf8("ßµ");
-    QTest::newRow("outside the code page stays") << QString::fromUtf8("ăж")
-                                                 << QString::fromUtf8("ăж");
+    QTest::newRow("outside the code page stays")
+        << QString::fromUtf8("ăж") << QString::fromUtf8("ăж");
     QTest::newRow("surrogates stay") << QString::fromUtf8("a😀b") << QString::fromUtf8("A😀B");
 }
 
@@ -110,10 +115,10 @@ void CipherTest::upperCase()
 {
     QFETCH(QString, text);
     QFETCH(QString, upper);
-    const u16string result = cipher::upperCased(u(text));
-    QCOMPARE(q(result), upper);
-    QCOMPARE(result.size(), u(text).size());
-    QCOMPARE(cipher::hasLower(u(text)), text != upper);
+    const u16string result = cipher::upperCased(ui::view(text));
+    QCOMPARE(ui::toQString(result), upper);
+    QCOMPARE(result.size(), ui::view(text).size());
+    QCOMPARE(cipher::hasLower(ui::view(text)), text != upper);
 }
 
 void CipherTest::scramble_data()
@@ -121,25 +126,58 @@ void CipherTest::scramble_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("scrambled");
-    QTest::newRow("empty") << "" << "123" << "{}";
-    QTest::newRow("spaces only") << "   " << "5" << "{}";
-    QTest::newRow("already framed") << "{ABC}" << "1" << "{BCD}";
-    QTest::newRow("braces inside use key positions") << "A{B}C" << "12345" << "{B{E}H}";
-    QTest::newRow("one letter") << "a" << "7" << "{H}";
-    QTest::newRow("one non-letter") << "7" << "9" << "{7}";
-    QTest::newRow("empty key") << "  hello  " << "" << "{HELLO}";
-    QTest::newRow("zero and non-digit key characters") << "AAAA" << "0x-1" << "{AAAB}";
-    QTest::newRow("key longer than text") << "AB" << "123456" << "{BD}";
-    QTest::newRow("key repeats") << "AAAAA" << "12" << "{BCBCB}";
-    QTest::newRow("lower case comes out shifted capitals") << "abc" << "1" << "{BCD}";
+    QTest::newRow("empty") << ""
+                           << "123"
+                           << "{}";
+    QTest::newRow("spaces only") << "   "
+                                 << "5"
+                                 << "{}";
+    QTest::newRow("already framed") << "{ABC}"
+                                    << "1"
+                                    << "{BCD}";
+    QTest::newRow("braces inside use key positions") << "A{B}C"
+                                                     << "12345"
+                                                     << "{B{E}H}";
+    QTest::newRow("one letter") << "a"
+                                << "7"
+                                << "{H}";
+    QTest::newRow("one non-letter") << "7"
+                                    << "9"
+                                    << "{7}";
+    QTest::newRow("empty key") << "  hello  "
+                               << ""
+                               << "{HELLO}";
+    QTest::newRow("zero and non-digit key characters") << "AAAA"
+                                                       << "0x-1"
+                                                       << "{AAAB}";
+    QTest::newRow("key longer than text") << "AB"
+                                          << "123456"
+                                          << "{BD}";
+    QTest::newRow("key repeats") << "AAAAA"
+                                 << "12"
+                                 << "{BCBCB}";
+    QTest::newRow("lower case comes out shifted capitals") << "abc"
+                                                           << "1"
+                                                           << "{BCD}";
     QTest::newRow("accented letters upper-cased, not shifted")
         << QString::fromUtf8("éa") << "11" << QString::fromUtf8("{ÉB}");
-    QTest::newRow("line break uses two positions") << "A\r\nA" << "1001" << "{B\r\nB}";
-    QTest::newRow("line break at end stays inside") << "A\r\n" << "1" << "{B\r\n}";
-    QTest::newRow("3 turns Y into B") << "Y" << "3" << "{B}";
-    QTest::newRow("9 turns R into A") << "R" << "9" << "{A}";
-    QTest::newRow("inner end spaces trimmed") << "{ A }" << "1" << "{B}";
-    QTest::newRow("default key") << "Type Your Message Here!" << "204861735"
+    QTest::newRow("line break uses two positions") << "A\r\nA"
+                                                   << "1001"
+                                                   << "{B\r\nB}";
+    QTest::newRow("line break at end stays inside") << "A\r\n"
+                                                    << "1"
+                                                    << "{B\r\n}";
+    QTest::newRow("3 turns Y into B") << "Y"
+                                      << "3"
+                                      << "{B}";
+    QTest::newRow("9 turns R into A") << "R"
+                                      << "9"
+                                      << "{A}";
+    QTest::newRow("inner end spaces trimmed") << "{ A }"
+                                              << "1"
+                                              << "{B}";
+    QTest::newRow("default key") << "Type Your Message Here!"
+                                 << "204861735"
                                  << "{VYTM ZVXW MIAYBNH JEVM!}";
 }
 
@@ -148,17 +186,20 @@ void CipherTest::scramble()
     QFETCH(QString, message);
     QFETCH(QString, key);
     QFETCH(QString, scrambled);
-    QCOMPARE(q(cipher::scramble(u(message), u(key))), scrambled);
+    QCOMPARE(ui::toQString(cipher::scramble(ui::view(message), ui::view(key))), scrambled);
 }
 
 void CipherTest::surrogatePairTakesOneKeyPosition()
 {
     // The emoji takes the key's "0"; the last letter gets the "5".
     const QString message = QString::fromUtf8("A😀A");
-    QCOMPARE(q(cipher::scramble(u(message), u"105")), QString::fromUtf8("{B😀F}"));
-    QCOMPARE(q(cipher::unscramble(u(QString::fromUtf8("{B😀F}")), u"105")), QString::fromUtf8("{A😀A}"));
+    QCOMPARE(ui::toQString(cipher::scramble(ui::view(message), u"105")),
+             QString::fromUtf8("{B😀F}"));
+    QCOMPARE(ui::toQString(cipher::unscramble(ui::view(QString::fromUtf8("{B😀F}")), u"105")),
+             QString::fromUtf8("{A😀A}"));
     // A key character outside the basic plane is one position too.
-    QCOMPARE(q(cipher::scramble(u"AAA", u(QString::fromUtf8("😀1")))), QStringLiteral("{ABA}"));
+    QCOMPARE(ui::toQString(cipher::scramble(u"AAA", ui::view(QString::fromUtf8("😀1")))),
+             QStringLiteral("{ABA}"));
 }
 
 void CipherTest::textvalue_data()
@@ -191,44 +232,62 @@ void CipherTest::textvalue_data()
     QTest::newRow("overflow") << "1E999" << std::numeric_limits<double>::max();
     QTest::newRow("long overflow") << QString(400, u'9') << std::numeric_limits<double>::max();
     QTest::newRow("underflow") << "1E-999" << 0.0;
-    QTest::newRow("huge exponent") << "1E99999999999999999999999" << std::numeric_limits<double>::max();
+    QTest::newRow("huge exponent")
+        << "1E99999999999999999999999" << std::numeric_limits<double>::max();
 }
 
 void CipherTest::textvalue()
 {
     QFETCH(QString, text);
     QFETCH(double, value);
-    QCOMPARE(cipher::textvalue(u(text)), value);
+    QCOMPARE(cipher::textvalue(ui::view(text)), value);
 }
 
 void CipherTest::fixkey_data()
 {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("fixed");
-    QTest::newRow("default key") << "204861735" << "204861735";
-    QTest::newRow("leading zeros go") << "000123" << "123";
-    QTest::newRow("empty") << "" << "0";
-    QTest::newRow("letters first") << "abc" << "0";
-    QTest::newRow("spaces between digits join") << "12 34" << "1234";
-    QTest::newRow("tail goes") << "12abc34" << "12";
-    QTest::newRow("minus stays") << "-12" << "-12";
-    QTest::newRow("plus goes") << "+12" << "12";
-    QTest::newRow("minus zero") << "-0" << "0";
-    QTest::newRow("fraction") << "1.50" << "1.5";
-    QTest::newRow("negative fraction") << "-0.25" << "-0.25";
-    QTest::newRow("fifteen digits") << "999999999999999" << "999999999999999";
-    QTest::newRow("sixteen digits") << "1234567890123456" << "1234567890123456";
-    QTest::newRow("power of ten") << "1000000000000000" << "1E+15";
-    QTest::newRow("twenty digits rounded") << "12345678901234567890" << "12345678901234567168";
-    QTest::newRow("small") << "0.00001" << "1E-05";
-    QTest::newRow("overflow") << "9E999" << "1.7976931348623157E+308";
+    QTest::newRow("default key") << "204861735"
+                                 << "204861735";
+    QTest::newRow("leading zeros go") << "000123"
+                                      << "123";
+    QTest::newRow("empty") << ""
+                           << "0";
+    QTest::newRow("letters first") << "abc"
+                                   << "0";
+    QTest::newRow("spaces between digits join") << "12 34"
+                                                << "1234";
+    QTest::newRow("tail goes") << "12abc34"
+                               << "12";
+    QTest::newRow("minus stays") << "-12"
+                                 << "-12";
+    QTest::newRow("plus goes") << "+12"
+                               << "12";
+    QTest::newRow("minus zero") << "-0"
+                                << "0";
+    QTest::newRow("fraction") << "1.50"
+                              << "1.5";
+    QTest::newRow("negative fraction") << "-0.25"
+                                       << "-0.25";
+    QTest::newRow("fifteen digits") << "999999999999999"
+                                    << "999999999999999";
+    QTest::newRow("sixteen digits") << "1234567890123456"
+                                    << "1234567890123456";
+    QTest::newRow("power of ten") << "1000000000000000"
+                                  << "1E+15";
+    QTest::newRow("twenty digits rounded") << "12345678901234567890"
+                                           << "12345678901234567168";
+    QTest::newRow("small") << "0.00001"
+                           << "1E-05";
+    QTest::newRow("overflow") << "9E999"
+                              << "1.7976931348623157E+308";
 }
 
 void CipherTest::fixkey()
 {
     QFETCH(QString, key);
     QFETCH(QString, fixed);
-    QCOMPARE(q(cipher::fixkey(u(key))), fixed);
+    QCOMPARE(ui::toQString(cipher::fixkey(ui::view(key))), fixed);
 }
 
 void CipherTest::fixkeyIsIdempotent()
@@ -240,16 +299,17 @@ void CipherTest::fixkeyIsIdempotent()
         const int length = random.bounded(1, 30);
         for (int j = 0; j < length; ++j)
             key += alphabet[random.bounded(alphabet.size())];
-        const u16string once = cipher::fixkey(u(key));
+        const u16string once = cipher::fixkey(ui::view(key));
         if (cipher::fixkey(once) != once)
-            QFAIL(qPrintable(QStringLiteral("fixkey not stable for \"%1\": \"%2\" then \"%3\"")
-                                 .arg(key, q(once), q(cipher::fixkey(once)))));
+            QFAIL(qPrintable(
+                QStringLiteral("fixkey not stable for \"%1\": \"%2\" then \"%3\"")
+                    .arg(key, ui::toQString(once), ui::toQString(cipher::fixkey(once)))));
     }
     for (const double value : {1e15, 1e300, 5e-324, 0.1, 1.0 / 3.0, -2.5e-7, 123456789.125,
                                std::numeric_limits<double>::max()}) {
-        const u16string once = cipher::fixkey(u(QString::number(value, 'g', 17)));
+        const u16string once = cipher::fixkey(ui::view(QString::number(value, 'g', 17)));
         QCOMPARE(cipher::textvalue(once), value);
-        QCOMPARE(q(cipher::fixkey(once)), q(once));
+        QCOMPARE(ui::toQString(cipher::fixkey(once)), ui::toQString(once));
     }
 }
 
@@ -267,17 +327,19 @@ void CipherTest::roundTrip()
         QString key;
         for (int j = random.bounded(0, 12); j > 0; --j)
             key += QChar(u'0' + random.bounded(10));
-        const u16string expected = cipher::addsides(cipher::upperCased(u(message)));
-        const u16string inner = cipher::cutsides(cipher::addsides(cipher::trimSpaces(u(message))));
+        const u16string expected = cipher::addsides(cipher::upperCased(ui::view(message)));
+        const u16string inner =
+            cipher::cutsides(cipher::addsides(cipher::trimSpaces(ui::view(message))));
         const bool keeps = inner.empty()
                            || (inner.front() != u' ' && inner.back() != u' '
                                && inner.front() != u'{' && inner.back() != u'}');
         if (!keeps)
             continue;
-        const u16string back = cipher::unscramble(cipher::scramble(u(message), u(key)), u(key));
+        const u16string back =
+            cipher::unscramble(cipher::scramble(ui::view(message), ui::view(key)), ui::view(key));
         if (back != expected)
             QFAIL(qPrintable(QStringLiteral("\"%1\" with key \"%2\" came back as \"%3\"")
-                                 .arg(message, key, q(back))));
+                                 .arg(message, key, ui::toQString(back))));
     }
 }
 
@@ -285,10 +347,14 @@ void CipherTest::roundTripLosses_data()
 {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("back");
-    QTest::newRow("space at inner end lost, letters right") << "{AB }" << "{AB}";
-    QTest::newRow("space at inner start shifts the key") << "{ AB}" << "{BA}";
-    QTest::newRow("brace at inner start shifts the key") << "{{AB}" << "{BA}";
-    QTest::newRow("brace at inner end lost, letters right") << "{AB}}" << "{AB}";
+    QTest::newRow("space at inner end lost, letters right") << "{AB }"
+                                                            << "{AB}";
+    QTest::newRow("space at inner start shifts the key") << "{ AB}"
+                                                         << "{BA}";
+    QTest::newRow("brace at inner start shifts the key") << "{{AB}"
+                                                         << "{BA}";
+    QTest::newRow("brace at inner end lost, letters right") << "{AB}}"
+                                                            << "{AB}";
 }
 
 void CipherTest::roundTripLosses()
@@ -296,7 +362,8 @@ void CipherTest::roundTripLosses()
     QFETCH(QString, message);
     QFETCH(QString, back);
     const u16string key = u"12";
-    QCOMPARE(q(cipher::unscramble(cipher::scramble(u(message), key), key)), back);
+    QCOMPARE(ui::toQString(cipher::unscramble(cipher::scramble(ui::view(message), key), key)),
+             back);
 }
 
 QTEST_APPLESS_MAIN(CipherTest)
