@@ -31,10 +31,13 @@ template <typename Char> TextMeasure measure(std::basic_string_view<Char> text) 
     return m;
 }
 
+// Room for the braces that framing adds, and for the CR LF that Save adds.
 TextMeasure withSaveReserve(TextMeasure m)
 {
-    ++m.characters;
-    ++m.lineBreaks;
+    m.characters += 3;
+    m.lineBreaks += 1;
+    m.longestLine += 2;
+    m.longestRun += 2;
     return m;
 }
 

@@ -711,6 +711,8 @@ MessageArea::Scope::~Scope()
 MessageArea::EditGroup::EditGroup(MessageArea& area)
     : m_area(area), m_exceptions(std::uncaught_exceptions())
 {
+    if (m_area.m_scopeDepth == 0)
+        m_before = m_area.m_text;
     m_area.m_history.breakRun();
     m_scope.emplace(area, EditHistory::Kind::Single);
 }
@@ -718,8 +720,12 @@ MessageArea::EditGroup::EditGroup(MessageArea& area)
 MessageArea::EditGroup::~EditGroup()
 {
     const bool outermost = m_area.m_scopeDepth == 1;
-    if (outermost && m_area.m_scopeStarted && std::uncaught_exceptions() > m_exceptions)
-        m_area.rollBackGroup();
+    if (outermost && m_area.m_scopeStarted) {
+        if (std::uncaught_exceptions() > m_exceptions)
+            m_area.rollBackGroup();
+        else if (m_area.m_text == m_before)
+            m_area.m_history.dropNewest(); // writes that came back to the same text
+    }
     m_scope.reset();
 }
 

@@ -41,8 +41,8 @@ bool withinLimits(const TextMeasure& measure) noexcept;
 // A file fits when the text it loads as is within the limits.
 bool fileFits(std::string_view bytes) noexcept;
 
-// A message fits when the file that Save makes of it (its text and one more
-// CR LF) loads again.
+// A message fits when it leaves room for a frame of braces and for the CR LF
+// that Save adds, so that the file it makes loads again.
 bool messageFits(std::u16string_view text) noexcept;
 
 // Whether replacing [from, to) of `text` by `inserted` leaves a message that

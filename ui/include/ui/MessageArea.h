@@ -74,6 +74,7 @@ public:
     private:
         MessageArea& m_area;
         int m_exceptions;
+        QString m_before; // the text when the outermost group began
         std::optional<Scope> m_scope;
     };
 
