@@ -56,26 +56,27 @@ void UndoAfterPasteTest::pasteTypeUndo()
         QTest::qWait(100);
     };
     const auto clipboard = [&] {
-        return run(QStringLiteral("xclip"),
-                   {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+        return run(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"),
+                                             QStringLiteral("clipboard")});
     };
 
     QProcess owner; // xclip keeps the clipboard until the program takes it
-    owner.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard")});
+    owner.start(QStringLiteral("xclip"),
+                {QStringLiteral("-selection"), QStringLiteral("clipboard")});
     QVERIFY(owner.waitForStarted());
     owner.write("hello}");
     owner.closeWriteChannel();
     QTRY_COMPARE_WITH_TIMEOUT(clipboard(), QStringLiteral("hello}"), 10000);
 
-    click(180, 24);             // Paste
-    click(200, 150);            // the message area
+    click(180, 24);  // Paste
+    click(200, 150); // the message area
     key(QStringLiteral("ctrl+End"));
     key(QStringLiteral("x"));
     key(QStringLiteral("ctrl+z"));
-    click(220, 24);             // Copy: the area's text onto the clipboard
+    click(220, 24); // Copy: the area's text onto the clipboard
     QTRY_COMPARE_WITH_TIMEOUT(clipboard(), QStringLiteral("{HELLO}"), 10000);
 
-    click(420, 24);             // Quit
+    click(420, 24); // Quit
     QTRY_COMPARE_WITH_TIMEOUT(program.state(), QProcess::NotRunning, 10000);
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     owner.kill();
