@@ -27,16 +27,14 @@ QString documentText(const MessageArea* area)
     return area->document()->toRawText().replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
 }
 
+// The protected hook that the text box's own paste and drop call.
 void insertFrom(MessageArea* area, const QMimeData* data)
 {
-    // The protected hook, as the text box's own paste and drop call it.
-    QMetaObject::invokeMethod(area, [&] {
-        struct Open : MessageArea
-        {
-            using MessageArea::insertFromMimeData;
-        };
-        static_cast<Open*>(area)->insertFromMimeData(data);
-    });
+    struct Hook : MessageArea
+    {
+        static auto insert() { return &Hook::insertFromMimeData; }
+    };
+    (area->*Hook::insert())(data);
 }
 
 } // namespace
