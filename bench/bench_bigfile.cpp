@@ -26,6 +26,7 @@
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -45,6 +46,18 @@ long peakKiB()
         return -1;
     for (const QByteArray& line : status.readAll().split('\n')) {
         if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+long residentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
             return line.mid(6).trimmed().split(' ').value(0).toLong();
     }
     return -1;
@@ -125,6 +138,17 @@ int childWindow(const QString& path, const QString& savePath)
     const long afterLoad = peakKiB();
     if (messages.shown != 0)
         return refusedExitCode;
+    if (qEnvironmentVariableIsSet("BENCH_SCRAMBLES")) {
+        // What the edit history adds to a loaded file scrambled again and again.
+        const long residentAfterLoad = residentKiB();
+        for (int i = 0; i < 10; ++i)
+            window.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+        std::fprintf(stderr,
+                     "RSS after the Load %.1f MiB, after 10 Scrambles %.1f MiB: ratio %.2f\n",
+                     residentAfterLoad / 1024.0, residentKiB() / 1024.0,
+                     double(residentKiB()) / double(residentAfterLoad));
+        return refusedExitCode + 1;
+    }
 
     timer.restart();
     files.next = savePath;
@@ -250,6 +274,8 @@ int main(int argc, char** argv)
                 plain.sample.loadMs);
 
     const ChildResult window = runChild({QStringLiteral("--window"), input, output});
+    if (window.exitCode == refusedExitCode + 1)
+        return 0; // the scrambles were measured instead of Save
     if (window.exitCode == refusedExitCode) {
         std::printf("window: Load refused the file (File Error)\n");
         return 0;

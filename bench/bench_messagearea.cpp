@@ -1,29 +1,59 @@
-// Speed of the message area on a 1 MiB message, as ratios to one
-// QPlainTextEdit::setPlainText of the same text measured in the same run.
+// Speed of the message area, as ratios to one QPlainTextEdit::setPlainText
+// of the same text measured in the same run, and what its edit history
+// keeps of repeated commands on a big message.
 #include "BenchUtil.h"
 
 #include "cipher/shift.h"
+#include "ui/Clipboard.h"
+#include "ui/EditHistory.h"
 #include "ui/MainWindow.h"
 #include "ui/MessageArea.h"
 #include "ui/TextConvert.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
 namespace {
 
-QString megabyteMessage()
+QString message(qsizetype size)
 {
     const QString line =
         QStringLiteral("THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG, 0123456789 AND MORE\r\n");
     QString text;
-    text.reserve(1 << 20);
-    while (text.size() + line.size() <= (1 << 20))
+    text.reserve(size);
+    while (text.size() + line.size() <= size)
         text += line;
     return text;
 }
+
+// Resident set size of this process now, in KiB.
+long residentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+class StaticClipboard : public ui::Clipboard
+{
+public:
+    QString held;
+    bool clear() override { return true; }
+    bool setText(const QString& text) override
+    {
+        held = text;
+        return true;
+    }
+    std::optional<QString> text() override { return held; }
+};
 
 } // namespace
 
@@ -32,41 +62,72 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QString text = megabyteMessage();
-    std::printf("message: %lld characters\n", static_cast<long long>(text.size()));
-
-    ui::MainWindow window;
+    StaticClipboard clipboard;
+    ui::MainWindow window(ui::Services{&clipboard, nullptr, nullptr});
     window.load();
     window.show();
     ui::MessageArea* area = window.messageArea();
     QPushButton* scramble = window.findChild<QPushButton*>(QStringLiteral("Command1"));
+    QPushButton* unscramble = window.findChild<QPushButton*>(QStringLiteral("Command2"));
+    QPushButton* paste = window.findChild<QPushButton*>(QStringLiteral("Pas"));
 
     // The floor: a plain text box of the same size and font, shown.
     QPlainTextEdit plain;
     plain.setFont(area->font());
     plain.resize(area->size());
     plain.show();
-    const double floorMs = medianMs(
-        7, [&] { plain.setPlainText(text); }, [&] { plain.clear(); });
-    std::printf("%-44s %10.3f ms\n", "floor: setPlainText", floorMs);
+    const auto floorFor = [&](const QString& text) {
+        return medianMs(
+            5, [&] { plain.setPlainText(text); }, [&] { plain.clear(); });
+    };
 
+    for (const qsizetype mib : {1, 4, 16}) {
+        const QString text = message(mib << 20);
+        const double floorMs = floorFor(text);
+        std::printf("%lld MiB %-36s %10.3f ms\n", static_cast<long long>(mib),
+                    "floor: setPlainText", floorMs);
+        if (mib == 1) {
+            area->setText(text);
+            area->setFocus();
+            area->setSelectionStart(int(text.size() / 2));
+            const double typeMs = medianMs(51, [&] {
+                QTest::sendKeyEvent(QTest::Click, area, Qt::Key_A, QStringLiteral("a"),
+                                    Qt::NoModifier);
+            });
+            report("(a) type one lower-case letter in the middle", typeMs, floorMs, 0.01);
+
+            clipboard.held =
+                QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).toLower();
+            const double pasteMs = medianMs(
+                5, [&] { paste->click(); }, [&] { area->setText(QStringLiteral("OLD")); });
+            report("(c) Paste", pasteMs, floorMs, 1.3);
+        }
+        const double scrambleMs = medianMs(
+            3, [&] { scramble->click(); }, [&] { area->setText(text); });
+        report(qPrintable(QStringLiteral("(b) Scramble, %1 MiB").arg(mib)), scrambleMs, floorMs,
+               1.4);
+        const double unscrambleMs = medianMs(
+            3, [&] { unscramble->click(); }, [&] { area->setText(text); });
+        report(qPrintable(QStringLiteral("(b) Unscramble, %1 MiB").arg(mib)), unscrambleMs, floorMs,
+               1.4);
+    }
+    plain.clear();
+
+    // Memory: what 50 Scramble/Unscramble pairs of a 4 MiB message leave
+    // behind, against the budget the history keeps to.
+    const QString text = message(4 << 20);
     area->setText(text);
-    area->setFocus();
-    area->setSelectionStart(int(text.size() / 2));
-    const double typeMs = medianMs(51, [&] {
-        QTest::sendKeyEvent(QTest::Click, area, Qt::Key_A, QStringLiteral("a"), Qt::NoModifier);
-    });
-    report("(a) type one lower-case letter in the middle", typeMs, floorMs, 0.1);
-
-    const double scrambleMs = medianMs(
-        5, [&] { scramble->click(); }, [&] { area->setText(text); });
-    report("(b) Scramble", scrambleMs, floorMs, 2.0);
-
-    const std::u16string raw(ui::view(text));
-    const double passMs = medianMs(11, [&] {
-        volatile auto size = cipher::shiftLetters(raw, u"204861735", true).size();
-        (void)size;
-    });
-    report("    letter pass alone", passMs, floorMs, 0.1);
+    area->clearHistory();
+    const long before = residentKiB();
+    for (int i = 0; i < 50; ++i) {
+        scramble->click();
+        unscramble->click();
+    }
+    const long grown = residentKiB() - before;
+    const double budgetKiB = double(ui::EditHistory::budgetFor(area->text().size())) / 1024;
+    std::printf("(d) RSS growth over 50 pairs on 4 MiB       %10.1f MiB  budget %.0f MiB  ratio "
+                "%.3f  target <= 1.00  %s\n",
+                grown / 1024.0, budgetKiB / 1024, grown / budgetKiB,
+                grown <= budgetKiB ? "ok" : "OVER");
     return 0;
 }

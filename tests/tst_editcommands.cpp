@@ -68,15 +68,9 @@ enum class Held { Text, Picture, Nothing, Unreadable };
 void fill(ScriptedClipboard& clipboard, Held held, const QString& text)
 {
     switch (held) {
-    case Held::Text:
-        clipboard.holdText(text);
-        break;
-    case Held::Picture:
-        clipboard.holdPicture();
-        break;
-    case Held::Nothing:
-        clipboard.holdNothing();
-        break;
+    case Held::Text: clipboard.holdText(text); break;
+    case Held::Picture: clipboard.holdPicture(); break;
+    case Held::Nothing: clipboard.holdNothing(); break;
     case Held::Unreadable:
         clipboard.holdText(text);
         clipboard.failOn(ScriptedClipboard::Text);
@@ -298,7 +292,7 @@ private slots:
 
         form.run(control);
         QCOMPARE(form.area()->text(), after);
-        form.area()->document()->undo();
+        form.area()->undo();
 
         QCOMPARE(form.area()->text(), QStringLiteral("  HELLO  "));
     }
@@ -360,7 +354,7 @@ private slots:
         form.clipboard.holdText(QStringLiteral("untouched"));
         ui::MessageArea* area = form.area();
         area->setText(before);
-        const int undoSteps = area->document()->availableUndoSteps();
+        const int undoSteps = area->history().undoSteps();
         QSignalSpy changes(area, &ui::MessageArea::changed);
 
         form.run(QStringLiteral("wipe"));
@@ -369,7 +363,7 @@ private slots:
         // Blanking an empty area is no write at all: no change, no undo step.
         QCOMPARE(changes.count(), before.isEmpty() ? 0 : 1);
         if (before.isEmpty())
-            QCOMPARE(area->document()->availableUndoSteps(), undoSteps);
+            QCOMPARE(area->history().undoSteps(), undoSteps);
         QVERIFY(form.clipboard.calls().isEmpty());
         QCOMPARE(form.clipboard.heldText(), QStringLiteral("untouched"));
     }

@@ -4,10 +4,10 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QRegularExpression>
 #include <QGroupBox>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalSpy>
 
@@ -112,11 +112,14 @@ void MainWindowTest::menus_data()
     QTest::addColumn<QString>("menu");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QStringList>("items");
-    QTest::newRow("file") << "file" << "&File" << QStringList{"load:Load", "save:Save", "line:", "quit:Exit"};
-    QTest::newRow("edit") << "edit" << "&Edit"
-                          << QStringList{"cut:Cu&t", "copy:&Copy", "paste:&Paste", "bar:",
-                                         "all:Select &All", "wipe:&Blank All"};
-    QTest::newRow("help") << "help" << "&Help" << QStringList{"mai:&Main", "about:&About"};
+    QTest::newRow("file") << "file"
+                          << "&File" << QStringList{"load:Load", "save:Save", "line:", "quit:Exit"};
+    QTest::newRow("edit") << "edit"
+                          << "&Edit"
+                          << QStringList{"cut:Cu&t", "copy:&Copy",      "paste:&Paste",
+                                         "bar:",     "all:Select &All", "wipe:&Blank All"};
+    QTest::newRow("help") << "help"
+                          << "&Help" << QStringList{"mai:&Main", "about:&About"};
 }
 
 void MainWindowTest::menus()
@@ -133,7 +136,8 @@ void MainWindowTest::menus()
         QVERIFY(action->shortcut().isEmpty());
         QVERIFY(!action->isCheckable());
         QVERIFY(action->isEnabled() && action->isVisible());
-        actual << action->objectName() + u':' + (action->isSeparator() ? QString() : action->text());
+        actual << action->objectName() + u':'
+                      + (action->isSeparator() ? QString() : action->text());
     }
     QCOMPARE(actual, items);
 }
@@ -146,7 +150,8 @@ void MainWindowTest::tabOrder()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         order << QApplication::focusWidget()->objectName();
     }
-    QCOMPARE(order, (QStringList{"Command1", "Command2", "Pas", "Cop", "Text2", "Command4", "Text1"}));
+    QCOMPARE(order,
+             (QStringList{"Command1", "Command2", "Pas", "Cop", "Text2", "Command4", "Text1"}));
     // Tab from the message area moves the focus and inserts nothing.
     QCOMPARE(f.text1()->text(), QStringLiteral("TYPE YOUR MESSAGE HERE!"));
     QCOMPARE(f.window->findChild<QGroupBox*>(QStringLiteral("Frame1"))->focusPolicy(), Qt::NoFocus);
@@ -157,13 +162,19 @@ void MainWindowTest::typing_data()
     QTest::addColumn<int>("position");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("lower at start") << 0 << "a" << "AABC";
-    QTest::newRow("lower in middle") << 1 << "q" << "AQBC";
-    QTest::newRow("lower at end") << 3 << "z" << "ABCZ";
+    QTest::newRow("lower at start") << 0 << "a"
+                                    << "AABC";
+    QTest::newRow("lower in middle") << 1 << "q"
+                                     << "AQBC";
+    QTest::newRow("lower at end") << 3 << "z"
+                                  << "ABCZ";
     QTest::newRow("accented lower") << 1 << QString::fromUtf8("é") << QString::fromUtf8("AÉBC");
-    QTest::newRow("capital") << 1 << "Q" << "AQBC";
-    QTest::newRow("digit") << 1 << "7" << "A7BC";
-    QTest::newRow("space") << 1 << " " << "A BC";
+    QTest::newRow("capital") << 1 << "Q"
+                             << "AQBC";
+    QTest::newRow("digit") << 1 << "7"
+                           << "A7BC";
+    QTest::newRow("space") << 1 << " "
+                           << "A BC";
     QTest::newRow("sharp s stays") << 1 << QString::fromUtf8("ß") << QString::fromUtf8("AßBC");
 }
 
@@ -223,8 +234,9 @@ void MainWindowTest::changingWrite()
             seen = QString::number(area->selectionStart());
     });
     area->setText(QStringLiteral("lower case\r\n") + QString(2000, u'x'));
-    // The write's own notification, then fixcase's write once more inside it.
-    QCOMPARE(notified, 2);
+    // The area writes capitals at once: one write, one notification, and
+    // fixcase finds nothing left to change.
+    QCOMPARE(notified, 1);
     QCOMPARE(seen, QStringLiteral("0"));
     QCOMPARE(area->text(), QStringLiteral("LOWER CASE\r\n") + QString(2000, u'X'));
     QCOMPARE(area->selectionStart(), 0);
@@ -342,14 +354,19 @@ void MainWindowTest::undoAfterTypingLowerCase()
     area->setText(QString());
     QTest::keyClicks(area, QStringLiteral("ab cd"));
     QCOMPARE(area->text(), QStringLiteral("AB CD"));
+    // One step a word; a step more would be the write that emptied the area.
     QTest::keyClick(area, Qt::Key_Z, Qt::ControlModifier);
-    QVERIFY(area->text().size() < 5);
-    for (int i = 0; i < 5 && !area->text().isEmpty(); ++i)
-        QTest::keyClick(area, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(area->text(), QStringLiteral("AB"));
+    QCOMPARE(area->selectionStart(), 2);
+    QTest::keyClick(area, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(area->text(), QString());
     QTest::keyClick(area, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-    QVERIFY(!area->text().isEmpty());
-    QVERIFY(!area->text().contains(QRegularExpression(QStringLiteral("[a-z]"))));
+    QCOMPARE(area->text(), QStringLiteral("AB"));
+    QTest::keyClick(area, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(area->text(), QStringLiteral("AB CD"));
+    QCOMPARE(area->selectionStart(), 5);
+    QTest::keyClick(area, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(area->text(), QStringLiteral("AB CD"));
 }
 
 void MainWindowTest::undoStepsThroughCommands()
@@ -357,7 +374,7 @@ void MainWindowTest::undoStepsThroughCommands()
     WindowFixture f;
     MessageArea* area = f.text1();
     area->setText(QString());
-    area->document()->clearUndoRedoStacks();
+    area->clearHistory();
     QTest::keyClicks(area, QStringLiteral("abc"));
     f.text2()->setText(QStringLiteral("1"));
     f.button("Command1")->click();

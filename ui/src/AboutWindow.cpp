@@ -2,6 +2,7 @@
 
 #include "ui/AboutText.h"
 #include "ui/Constants.h"
+#include "ui/PasteSafeTextEdit.h"
 #include "ui/ProgramIcon.h"
 
 #include <QKeyEvent>
@@ -38,7 +39,7 @@ AboutWindow::AboutWindow()
     makeLabel("Label3", programContactLine(), 240, 1320, 4215, 255, Qt::AlignLeft);
     makeLabel("Label4", otherContactLine(), 240, 1560, 3975, 255, Qt::AlignLeft);
 
-    auto* text1 = new QPlainTextEdit(this);
+    auto* text1 = new PasteSafeTextEdit(this);
     text1->setObjectName(QStringLiteral("Text1"));
     text1->setAccessibleName(tr("About text"));
     text1->setGeometry(twips(240), twips(1920), twips(4095), twips(1335));

@@ -3,8 +3,20 @@
 #include "ui/Clipboard.h"
 #include "ui/MainWindow.h"
 #include "ui/MessageArea.h"
+#include "ui/TextConvert.h"
+
+#include "cipher/uppercase.h"
 
 namespace ui {
+namespace {
+
+// Upper-cased before the write, so that the area takes it in one write.
+QString upperCased(const QString& text)
+{
+    return cipher::hasLower(view(text)) ? toQString(cipher::upperCased(view(text))) : text;
+}
+
+} // namespace
 
 EditCommands::EditCommands(MainWindow& window, MessageArea& area, Clipboard& clipboard)
     : m_window(window), m_area(area), m_clipboard(clipboard)
@@ -25,8 +37,11 @@ void EditCommands::paste()
 {
     MessageArea::EditGroup group(m_area);
     // An unreadable clipboard leaves the area as it was; it is framed anyway.
-    if (const std::optional<QString> text = m_clipboard.text())
-        m_area.setText(*text);
+    // So does a text beyond what the area can edit.
+    std::optional<QString> text = m_clipboard.text();
+    if (text && MessageArea::fits(*text))
+        m_area.setText(upperCased(*text));
+    text.reset();
     m_window.addsides();
 }
 

@@ -1,6 +1,7 @@
 #include "ui/FileCommands.h"
 
 #include "cipher/codepage.h"
+#include "cipher/textlimits.h"
 #include "cipher/uppercase.h"
 #include "ui/CommonDialog.h"
 #include "ui/MessageArea.h"
@@ -49,7 +50,9 @@ void FileCommands::load()
     QString text;
     {
         // The bytes are let go before the write, where memory peaks.
-        const std::optional<QByteArray> bytes = readWholeFile(m_com->fileName(), maxFileLength);
+        // A file may hold every line break as CR LF, and Save's own at the end.
+        const std::optional<QByteArray> bytes =
+            readWholeFile(m_com->fileName(), maxFileLength + maxLineBreaks + 2);
         if (!bytes || !fitsMessageArea(*bytes)) {
             fileError();
             return;
@@ -97,26 +100,14 @@ bool FileCommands::choosePath(DialogAction action)
     return false;
 }
 
+// The limits themselves live with the rule that every way in shares.
+static_assert(FileCommands::maxFileLength == qint64(cipher::TextLimits::maxCharacters));
+static_assert(FileCommands::maxLineLength == qint64(cipher::TextLimits::maxUnbrokenRun));
+static_assert(FileCommands::maxLineBreaks == qint64(cipher::TextLimits::maxLineBreaks));
+
 bool FileCommands::fitsMessageArea(QByteArrayView bytes)
 {
-    if (bytes.size() > maxFileLength)
-        return false;
-    qint64 breaks = 0;
-    qint64 lineLength = 0;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        if (c != '\r' && c != '\n') {
-            if (++lineLength > maxLineLength)
-                return false;
-            continue;
-        }
-        if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
-            ++i;
-        if (++breaks > maxLineBreaks)
-            return false;
-        lineLength = 0;
-    }
-    return true;
+    return cipher::fileFits(std::string_view(bytes.data(), std::size_t(bytes.size())));
 }
 
 bool FileCommands::askReplace(const QString& path)

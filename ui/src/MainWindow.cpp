@@ -24,6 +24,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 
+#include <new>
+
 namespace ui {
 namespace {
 
@@ -49,6 +51,18 @@ QString trimmed(const QString& text)
 QString upperCased(const QString& text)
 {
     return cipher::hasLower(view(text)) ? toQString(cipher::upperCased(view(text))) : text;
+}
+
+// Running out of memory fails the one command: its edit group has taken
+// back what it wrote, and the program goes on. Returns whether it ran.
+template <typename Command> bool runCommand(Command command)
+{
+    try {
+        command();
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 }
 
 } // namespace
@@ -210,7 +224,7 @@ void MainWindow::load()
 {
     m_text1->setText(promptText);
     // Undo starts with the user's own first edit, not with an empty area.
-    m_text1->document()->clearUndoRedoStacks();
+    m_text1->clearHistory();
 }
 
 void MainWindow::addsides()
@@ -256,30 +270,48 @@ void MainWindow::encipher(bool forward)
     addsides();
 }
 
-void MainWindow::command1Click() { encipher(true); }
-void MainWindow::command2Click() { encipher(false); }
-void MainWindow::pasClick() { m_editCommands->paste(); }
-void MainWindow::copClick() { m_editCommands->copy(); }
+void MainWindow::command1Click()
+{
+    runCommand([this] { encipher(true); });
+}
+void MainWindow::command2Click()
+{
+    runCommand([this] { encipher(false); });
+}
+void MainWindow::pasClick()
+{
+    runCommand([this] { m_editCommands->paste(); });
+}
+void MainWindow::copClick()
+{
+    runCommand([this] { m_editCommands->copy(); });
+}
 void MainWindow::command4Click() { endProgram(); }
 
 void MainWindow::loadClick()
 {
-    if (m_fileCommands)
-        m_fileCommands->load();
+    if (m_fileCommands && !runCommand([this] { m_fileCommands->load(); }))
+        fileCommandFailed();
 }
 
 void MainWindow::saveClick()
 {
-    if (m_fileCommands)
-        m_fileCommands->save();
+    if (m_fileCommands && !runCommand([this] { m_fileCommands->save(); }))
+        fileCommandFailed();
 }
 
 void MainWindow::quitClick() { endProgram(); }
-void MainWindow::cutClick() { m_editCommands->cut(); }
+void MainWindow::cutClick()
+{
+    runCommand([this] { m_editCommands->cut(); });
+}
 void MainWindow::copyClick() { copClick(); }
 void MainWindow::pasteClick() { pasClick(); }
 void MainWindow::allClick() { m_editCommands->selectAll(); }
-void MainWindow::wipeClick() { m_editCommands->blankAll(); }
+void MainWindow::wipeClick()
+{
+    runCommand([this] { m_editCommands->blankAll(); });
+}
 void MainWindow::maiClick()
 {
     // "Net Yet" is the notice's title as the program has always shown it.
@@ -294,6 +326,11 @@ void MainWindow::aboutClick()
     m_form2->show();
     m_form2->raise();
     m_form2->activateWindow();
+}
+
+void MainWindow::fileCommandFailed()
+{
+    m_services.dialogs->show(this, QStringLiteral("File Error"), MessageDialogs::OkOnly);
 }
 
 void MainWindow::endProgram()

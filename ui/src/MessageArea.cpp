@@ -1,10 +1,14 @@
 #include "ui/MessageArea.h"
 
+#include "cipher/textlimits.h"
 #include "cipher/uppercase.h"
 #include "ui/TextConvert.h"
 
+#include <QAction>
+#include <QContextMenuEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QScopedValueRollback>
 #include <QScrollBar>
@@ -14,6 +18,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
+#include <utility>
 
 namespace ui {
 namespace {
@@ -143,6 +149,38 @@ QString upperCasedText(const QString& text)
     return out;
 }
 
+bool isRedoKey(const QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Redo))
+        return true;
+    const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    return (event->key() == Qt::Key_Y && modifiers == Qt::ControlModifier)
+           || (event->key() == Qt::Key_Z && modifiers == (Qt::ControlModifier | Qt::ShiftModifier));
+}
+
+bool isBackwardDeletion(const QKeyEvent* event)
+{
+    return event->key() == Qt::Key_Backspace || event->matches(QKeySequence::DeleteStartOfWord);
+}
+
+bool isForwardDeletion(const QKeyEvent* event)
+{
+    return event->matches(QKeySequence::Delete) || event->matches(QKeySequence::DeleteEndOfWord)
+           || event->matches(QKeySequence::DeleteEndOfLine);
+}
+
+// The text a key press puts in, in message form; empty for keys that type
+// nothing.
+QString typedText(const QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        return QStringLiteral("\r\n");
+    const QString text = event->text();
+    if (text.isEmpty() || !text.front().isPrint())
+        return QString();
+    return upperCasedText(text);
+}
+
 } // namespace
 
 MessageArea::MessageArea(QWidget* parent) : QPlainTextEdit(parent)
@@ -152,35 +190,34 @@ MessageArea::MessageArea(QWidget* parent) : QPlainTextEdit(parent)
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The area keeps its own history; the document would keep every whole
+    // text written a second time.
+    document()->setUndoRedoEnabled(false);
+    m_documentLength = document()->characterCount() - 1;
+    m_text = expandBreaks(document()->toRawText());
 
     connect(document(), &QTextDocument::contentsChange, this, &MessageArea::noteChange);
-    connect(document(), &QTextDocument::contentsChanged, this, [this] {
-        if (!m_writing)
-            emit changed();
-    });
+    connect(document(), &QTextDocument::contentsChanged, this, &MessageArea::noteContentsChanged);
 }
 
-QString MessageArea::text() const
+bool MessageArea::fits(const QString& text)
 {
-    if (!m_textValid) {
-        m_text = expandBreaks(document()->toRawText());
-        m_textValid = true;
-    }
-    return m_text;
+    if (text.size() > qsizetype(2 * cipher::TextLimits::maxCharacters))
+        return false; // not worth looking at
+    return cipher::messageFits(view(toMessageForm(text)));
 }
 
 void MessageArea::setText(const QString& text)
 {
-    const QString current = this->text();
-    if (text.constData() == current.constData() && text.size() == current.size())
+    if (text.constData() == m_text.constData() && text.size() == m_text.size())
         return; // the text just read, written back
-    const QString next = toMessageForm(text);
-    if (next == current)
+    const QString next = toMessageForm(upperCasedText(text));
+    if (next == m_text)
         return;
 
     // Replace only the part that differs, so the rest of the document keeps
     // its layout and the undo step stays small.
-    const std::u16string_view a = view(current);
+    const std::u16string_view a = view(m_text);
     const std::u16string_view b = view(next);
     const std::size_t n = a.size();
     const std::size_t m = b.size();
@@ -192,49 +229,67 @@ void MessageArea::setText(const QString& text)
     if (suffix > 0 && (a[n - suffix] == u'\n' || QChar::isLowSurrogate(a[n - suffix])))
         --suffix;
 
-    const bool join = m_groupDepth > 0 && m_groupStarted;
-    if (m_groupDepth > 0)
-        m_groupStarted = true;
-    replaceRange(
-        toDocumentPosition(int(prefix), false), toDocumentPosition(int(n - suffix), false),
-        collapseBreaks(QStringView(next).mid(qsizetype(prefix), qsizetype(m - prefix - suffix))),
-        join, &next);
-}
-
-void MessageArea::replaceRange(int from, int to, const QString& docText, bool joinPrevious,
-                               const QString* result)
-{
+    const QString inserted = prefix == 0 && suffix == 0
+                                 ? next
+                                 : next.mid(qsizetype(prefix), qsizetype(m - prefix - suffix));
     {
         const QScopedValueRollback<bool> writing(m_writing, true);
-        QTextCursor cursor(document());
-        if (joinPrevious)
-            cursor.joinPreviousEditBlock();
-        else
-            cursor.beginEditBlock();
-        cursor.setPosition(from);
-        cursor.setPosition(to, QTextCursor::KeepAnchor);
-        if (docText.isEmpty())
-            cursor.removeSelectedText();
-        else
-            cursor.insertText(docText);
-        cursor.endEditBlock();
-        // Text known to hold no lower case leaves fixcase nothing to look at.
-        if (!hasLower(docText))
-            m_dirtyFrom = m_dirtyTo = -1;
-
-        if (result) {
-            m_text = *result;
-            m_textValid = true;
-        }
+        replace(qsizetype(prefix), qsizetype(n - suffix), inserted, &next);
         setTextCursor(QTextCursor(document()));
         verticalScrollBar()->setValue(0);
     }
     emit changed();
 }
 
+void MessageArea::replace(qsizetype from, qsizetype to, const QString& inserted,
+                          const QString* result)
+{
+    const QScopedValueRollback<bool> writing(m_writing, true);
+    const KnownChange known{from, to, &inserted, result};
+    const QScopedValueRollback<const KnownChange*> knowing(m_known, &known);
+    const QString docText = collapseBreaks(inserted);
+    QTextCursor cursor(document());
+    cursor.beginEditBlock();
+    cursor.setPosition(toDocumentPosition(int(from), false));
+    cursor.setPosition(toDocumentPosition(int(to), false), QTextCursor::KeepAnchor);
+    if (docText.isEmpty())
+        cursor.removeSelectedText();
+    else
+        cursor.insertText(docText);
+    cursor.endEditBlock();
+    // Text known to hold no lower case leaves fixcase nothing to look at.
+    if (!hasLower(docText))
+        m_dirtyFrom = m_dirtyTo = -1;
+}
+
 void MessageArea::noteChange(int position, int removed, int added)
 {
-    m_textValid = false;
+    const int oldLength = m_documentLength;
+    m_documentLength = document()->characterCount() - 1;
+    if (m_known) {
+        const KnownChange known = *m_known;
+        m_known = nullptr;
+        takeChange(known.from, known.to, *known.inserted, known.result);
+    } else {
+        // The document may count the block end behind the last character
+        // into a change; the lengths before and after are what hold.
+        removed = std::clamp(removed, 0, std::max(0, oldLength - position));
+        added = removed + m_documentLength - oldLength;
+        const qsizetype from = position >= 0 ? toMessagePosition(position) : -1;
+        if (position < 0 || position > oldLength || added < 0 || position + added > m_documentLength
+            || from > m_text.size()) {
+            reread();
+        } else {
+            qsizetype to = from;
+            for (int i = 0; i < removed && to < m_text.size(); ++i)
+                to += (m_text[to] == u'\r' && to + 1 < m_text.size()) ? 2 : 1;
+            QTextCursor cursor(document());
+            cursor.setPosition(position);
+            cursor.setPosition(position + added, QTextCursor::KeepAnchor);
+            takeChange(from, to, expandBreaks(cursor.selectedText()), nullptr);
+        }
+    }
+
     const int delta = added - removed;
     const int changeEnd = position + added;
     if (m_dirtyFrom < 0) {
@@ -249,6 +304,111 @@ void MessageArea::noteChange(int position, int removed, int added)
     };
     m_dirtyFrom = std::min(shift(m_dirtyFrom), position);
     m_dirtyTo = std::max(shift(m_dirtyTo), changeEnd);
+}
+
+void MessageArea::takeChange(qsizetype from, qsizetype to, QString inserted, const QString* result)
+{
+    QString removed = from == 0 && to == m_text.size() ? m_text : m_text.mid(from, to - from);
+    if (removed == inserted)
+        return; // a change of format, or an input method's preedit
+    const bool usersOwn = !m_writing && !m_applying;
+    if (usersOwn && inserted.size() > 0
+        && !cipher::replacementFits(view(m_text), std::size_t(m_lineBreaks), std::size_t(from),
+                                    std::size_t(to), view(inserted)))
+        m_overLimits = true;
+
+    m_lineBreaks += inserted.count(u'\n') - removed.count(u'\n');
+    if (result)
+        m_text = *result;
+    else
+        m_text.replace(from, to - from, inserted);
+    m_textChanged = true;
+
+    const qsizetype end = from + inserted.size();
+    if (m_overLimits) {
+        m_refused = {from, std::move(removed), std::move(inserted)};
+        return;
+    }
+    if (m_applying)
+        return;
+    const bool inScope = m_scopeDepth > 0;
+    const bool join = m_joinNext || (inScope && m_scopeStarted);
+    const EditHistory::Kind kind = inScope ? m_scopeKind : EditHistory::Kind::Single;
+    EditHistory::Step* step =
+        m_history.add({from, std::move(removed), std::move(inserted)}, kind, join, m_text.size());
+    if (inScope)
+        m_scopeStarted = true;
+    if (!step)
+        return;
+    if (m_history.startedStep() && inScope)
+        step->caretBefore = m_scopeCaret;
+    step->caretAfter = end;
+}
+
+void MessageArea::reread()
+{
+    const QString now = expandBreaks(document()->toRawText());
+    const std::size_t prefix = commonPrefix(view(m_text), view(now));
+    const std::size_t suffix = commonSuffix(
+        view(m_text), view(now), std::size_t(std::min(m_text.size(), now.size())) - prefix);
+    takeChange(qsizetype(prefix), m_text.size() - qsizetype(suffix),
+               now.mid(qsizetype(prefix), now.size() - qsizetype(prefix + suffix)), &now);
+}
+
+void MessageArea::noteContentsChanged()
+{
+    if (!m_textChanged)
+        return;
+    m_textChanged = false;
+    if (m_writing)
+        return; // a write of the program's own, which notifies by itself
+    if (m_overLimits) {
+        // Taken back at once: the area never holds more than it can edit.
+        m_overLimits = false;
+        const EditHistory::Replacement refused = std::exchange(m_refused, {});
+        const QScopedValueRollback<bool> applying(m_applying, true);
+        replace(refused.position, refused.position + refused.inserted.size(), refused.removed);
+        m_textChanged = false;
+        return;
+    }
+    upperCaseInPlace();
+    emit changed();
+}
+
+void MessageArea::upperCaseInPlace()
+{
+    if (m_dirtyFrom < 0)
+        return;
+    const int length = document()->characterCount() - 1;
+    const int from = std::clamp(m_dirtyFrom - 1, 0, length);
+    const int to = std::clamp(m_dirtyTo + 1, 0, length);
+    QTextCursor range(document());
+    range.setPosition(from);
+    range.setPosition(to, QTextCursor::KeepAnchor);
+    const QString part = range.selectedText();
+    if (!hasLower(part))
+        return;
+    qsizetype first = 0;
+    while (cipher::upper(part[first].unicode()) == part[first].unicode())
+        ++first;
+    qsizetype last = part.size() - 1;
+    while (cipher::upper(part[last].unicode()) == part[last].unicode())
+        --last;
+
+    // The same length, so the caret and the selection keep their places.
+    const int anchor = textCursor().anchor();
+    const int position = textCursor().position();
+    {
+        const QScopedValueRollback<bool> joining(m_joinNext, true);
+        const qsizetype messageFrom = toMessagePosition(from + int(first));
+        const qsizetype messageTo = toMessagePosition(from + int(last) + 1);
+        replace(messageFrom, messageTo,
+                upperCasedText(m_text.mid(messageFrom, messageTo - messageFrom)));
+    }
+    QTextCursor cursor = textCursor();
+    cursor.setPosition(anchor);
+    cursor.setPosition(position, QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
 }
 
 bool MessageArea::upperCaseChanges()
@@ -276,9 +436,61 @@ bool MessageArea::upperCaseChanges()
     qsizetype last = part.size() - 1;
     while (cipher::upper(part[last].unicode()) == part[last].unicode())
         --last;
-    replaceRange(from + int(first), from + int(last) + 1,
-                 upperCasedText(part.mid(first, last - first + 1)), true, nullptr);
+    {
+        const QScopedValueRollback<bool> writing(m_writing, true);
+        const QScopedValueRollback<bool> joining(m_joinNext, true);
+        const qsizetype messageFrom = toMessagePosition(from + int(first));
+        const qsizetype messageTo = toMessagePosition(from + int(last) + 1);
+        replace(messageFrom, messageTo,
+                upperCasedText(m_text.mid(messageFrom, messageTo - messageFrom)));
+        setTextCursor(QTextCursor(document()));
+        verticalScrollBar()->setValue(0);
+    }
+    emit changed();
     return true;
+}
+
+void MessageArea::undo()
+{
+    if (!m_history.canUndo())
+        return;
+    applyStep(m_history.takeUndo(), true);
+}
+
+void MessageArea::redo()
+{
+    if (!m_history.canRedo())
+        return;
+    applyStep(m_history.takeRedo(), false);
+}
+
+void MessageArea::applyStep(const EditHistory::Step& step, bool backwards)
+{
+    const qsizetype caret = backwards ? step.caretBefore : step.caretAfter;
+    {
+        const QScopedValueRollback<bool> applying(m_applying, true);
+        if (backwards) {
+            for (auto change = step.changes.rbegin(); change != step.changes.rend(); ++change)
+                replace(change->position, change->position + change->inserted.size(),
+                        change->removed);
+        } else {
+            for (const EditHistory::Replacement& change : step.changes)
+                replace(change.position, change.position + change.removed.size(), change.inserted);
+        }
+    }
+    QTextCursor cursor(document());
+    cursor.setPosition(toDocumentPosition(int(std::min(caret, m_text.size())), false));
+    setTextCursor(cursor);
+    ensureCursorVisible();
+    emit changed();
+}
+
+bool MessageArea::selectionReplacementFits(const QString& inserted) const
+{
+    const qsizetype from = std::min<qsizetype>(selectionStart(), m_text.size());
+    const qsizetype to = std::min<qsizetype>(from + selectionLength(), m_text.size());
+    return cipher::replacementFits(view(m_text), std::size_t(m_lineBreaks), std::size_t(from),
+                                   std::size_t(to), view(inserted));
 }
 
 int MessageArea::toMessagePosition(int docPosition) const
@@ -341,48 +553,199 @@ void MessageArea::setSelectionLength(int length)
 
 void MessageArea::keyPressEvent(QKeyEvent* event)
 {
-    if (!hasLower(event->text())) {
+    using Kind = EditHistory::Kind;
+    if (event->matches(QKeySequence::Undo)) {
+        undo();
+        event->accept();
+        return;
+    }
+    if (isRedoKey(event)) {
+        redo();
+        event->accept();
+        return;
+    }
+    if (event->matches(QKeySequence::Cut) || event->matches(QKeySequence::Paste)) {
+        m_history.breakRun();
+        const Scope scope(*this, Kind::Single);
+        QPlainTextEdit::keyPressEvent(event);
+        m_history.breakRun();
+        return;
+    }
+    if (isBackwardDeletion(event) || isForwardDeletion(event)) {
+        const Scope scope(*this, isBackwardDeletion(event) ? Kind::Backspace : Kind::Delete);
+        QPlainTextEdit::keyPressEvent(event);
+        return;
+    }
+    const QString typed = typedText(event);
+    if (typed.isEmpty() || (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))) {
+        // Moving the caret, or a key that types nothing: a run ends here.
+        m_history.breakRun();
+        QPlainTextEdit::keyPressEvent(event);
+        return;
+    }
+    if (!selectionReplacementFits(typed)) {
+        event->accept();
+        return;
+    }
+    const Scope scope(*this, Kind::Typing);
+    if (typed == event->text() || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         QPlainTextEdit::keyPressEvent(event);
         return;
     }
     QKeyEvent upper(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
-                    event->nativeVirtualKey(), event->nativeModifiers(),
-                    upperCasedText(event->text()), event->isAutoRepeat(), quint16(event->count()),
-                    event->device());
+                    event->nativeVirtualKey(), event->nativeModifiers(), typed,
+                    event->isAutoRepeat(), quint16(event->count()), event->device());
     QPlainTextEdit::keyPressEvent(&upper);
     event->setAccepted(upper.isAccepted());
 }
 
 void MessageArea::inputMethodEvent(QInputMethodEvent* event)
 {
-    if (!hasLower(event->commitString())) {
+    if (event->commitString().isEmpty()) {
+        // A preedit alone changes no text.
         QPlainTextEdit::inputMethodEvent(event);
         return;
     }
+    const QString commit = upperCasedText(event->commitString());
+    if (!selectionReplacementFits(toMessageForm(commit))) {
+        event->accept();
+        return;
+    }
+    m_history.breakRun();
+    const Scope scope(*this, EditHistory::Kind::Single);
     QInputMethodEvent upper(event->preeditString(), event->attributes());
-    upper.setCommitString(upperCasedText(event->commitString()), event->replacementStart(),
-                          event->replacementLength());
+    upper.setCommitString(commit, event->replacementStart(), event->replacementLength());
     QPlainTextEdit::inputMethodEvent(&upper);
     event->setAccepted(upper.isAccepted());
 }
 
+bool MessageArea::canInsertFromMimeData(const QMimeData* source) const
+{
+    return source && source->hasText();
+}
+
 void MessageArea::insertFromMimeData(const QMimeData* source)
 {
-    if (!source->hasText() || !hasLower(source->text())) {
-        QPlainTextEdit::insertFromMimeData(source);
+    // The clipboard hands over nothing at all when it is empty or its owner
+    // does not answer.
+    if (!source || !source->hasText())
         return;
-    }
-    QMimeData upper;
-    upper.setText(upperCasedText(source->text()));
-    QPlainTextEdit::insertFromMimeData(&upper);
+    const QString text = source->text();
+    if (text.isEmpty() || text.size() > qsizetype(2 * cipher::TextLimits::maxCharacters))
+        return;
+    const QString upper = upperCasedText(text);
+    if (!selectionReplacementFits(toMessageForm(upper)))
+        return;
+    m_history.breakRun();
+    const Scope scope(*this, EditHistory::Kind::Single);
+    QMimeData plain;
+    plain.setText(upper);
+    QPlainTextEdit::insertFromMimeData(&plain);
 }
 
-MessageArea::EditGroup::EditGroup(MessageArea& area) : m_area(area)
+QMimeData* MessageArea::createMimeDataFromSelection() const
 {
-    if (m_area.m_groupDepth++ == 0)
-        m_area.m_groupStarted = false;
+    // Plain text only, as the program's own Copy puts it.
+    auto* data = new QMimeData;
+    data->setText(m_text.mid(selectionStart(), selectionLength()));
+    return data;
 }
 
-MessageArea::EditGroup::~EditGroup() { --m_area.m_groupDepth; }
+void MessageArea::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* menu = createStandardContextMenu(event->pos());
+    for (QAction* action : menu->actions()) {
+        const QString name = action->objectName();
+        if (name != QLatin1String("edit-undo") && name != QLatin1String("edit-redo"))
+            continue;
+        const bool isUndo = name == QLatin1String("edit-undo");
+        disconnect(action, &QAction::triggered, nullptr, nullptr);
+        connect(action, &QAction::triggered, this,
+                isUndo ? &MessageArea::undo : &MessageArea::redo);
+        action->setEnabled(isUndo ? m_history.canUndo() : m_history.canRedo());
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+void MessageArea::dropEvent(QDropEvent* event)
+{
+    // A move within the area takes the text out and puts it in: one step.
+    m_history.breakRun();
+    {
+        const Scope scope(*this, EditHistory::Kind::Single);
+        QPlainTextEdit::dropEvent(event);
+    }
+    m_history.breakRun();
+}
+
+void MessageArea::mousePressEvent(QMouseEvent* event)
+{
+    m_history.breakRun();
+    QPlainTextEdit::mousePressEvent(event);
+}
+
+void MessageArea::focusOutEvent(QFocusEvent* event)
+{
+    m_history.breakRun();
+    QPlainTextEdit::focusOutEvent(event);
+}
+
+MessageArea::Scope::Scope(MessageArea& area, EditHistory::Kind kind) : m_area(area)
+{
+    if (m_area.m_scopeDepth++ > 0)
+        return;
+    m_area.m_scopeStarted = false;
+    m_area.m_scopeKind = kind;
+    m_area.m_scopeCaret = m_area.selectionStart();
+}
+
+MessageArea::Scope::~Scope()
+{
+    if (--m_area.m_scopeDepth > 0 || !m_area.m_scopeStarted)
+        return;
+    if (EditHistory::Step* step = m_area.m_history.newest())
+        step->caretAfter = m_area.selectionStart();
+}
+
+MessageArea::EditGroup::EditGroup(MessageArea& area)
+    : m_area(area), m_exceptions(std::uncaught_exceptions())
+{
+    if (m_area.m_scopeDepth == 0)
+        m_before = m_area.m_text;
+    m_area.m_history.breakRun();
+    m_scope.emplace(area, EditHistory::Kind::Single);
+}
+
+MessageArea::EditGroup::~EditGroup()
+{
+    const bool outermost = m_area.m_scopeDepth == 1;
+    if (outermost && m_area.m_scopeStarted) {
+        if (std::uncaught_exceptions() > m_exceptions)
+            m_area.rollBackGroup();
+        else if (m_area.m_text == m_before)
+            m_area.m_history.dropNewest(); // writes that came back to the same text
+    }
+    m_scope.reset();
+}
+
+void MessageArea::rollBackGroup()
+{
+    // Leaving the area half-written would be worse than keeping the text it
+    // had; if even that fails, the history at least forgets the step.
+    try {
+        if (EditHistory::Step* step = m_history.newest()) {
+            const QScopedValueRollback<bool> applying(m_applying, true);
+            for (auto change = step->changes.rbegin(); change != step->changes.rend(); ++change)
+                replace(change->position, change->position + change->inserted.size(),
+                        change->removed);
+        }
+        m_history.dropNewest();
+        setTextCursor(QTextCursor(document()));
+        emit changed();
+    } catch (...) {
+        m_history.clear();
+    }
+}
 
 } // namespace ui

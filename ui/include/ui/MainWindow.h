@@ -65,6 +65,8 @@ private:
     void wipeClick();
     void maiClick();
     void aboutClick();
+    // A file command ran out of memory.
+    void fileCommandFailed();
 
     void endProgram();
 

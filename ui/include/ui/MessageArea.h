@@ -1,23 +1,35 @@
 #pragma once
 
+#include "ui/EditHistory.h"
+
 #include <QPlainTextEdit>
+
+#include <optional>
 
 namespace ui {
 
 // The message area: a multi-line text box whose text is read and written as
-// one string with CR LF line breaks. A write that changes the text raises
-// changed() inside the write, after putting the caret at the start; a write
-// of identical text raises nothing. The user's own edits raise changed() too.
-// What the user types or drops arrives already upper-cased, so that the
-// document's undo history stays the user's own.
+// one string with CR LF line breaks, always in capitals. A write that changes
+// the text raises changed() inside the write, after putting the caret at the
+// start; a write of identical text raises nothing. The user's own edits
+// raise changed() too. Text that would take the area past the limits of
+// cipher/textlimits.h is refused on every way in.
+//
+// The area keeps its own undo history (the document's is off): each run of
+// typing, each run of deleting, each paste, drop or input-method commit of
+// the text box, each other edit, and every write made while one EditGroup
+// lives, is one step.
 class MessageArea : public QPlainTextEdit
 {
     Q_OBJECT
 public:
     explicit MessageArea(QWidget* parent = nullptr);
 
-    QString text() const;
+    QString text() const { return m_text; }
     void setText(const QString& text);
+
+    // Whether `text`, written over the whole area, would be within the limits.
+    static bool fits(const QString& text);
 
     // Positions count a line break as two characters.
     int selectionStart() const;
@@ -30,7 +42,27 @@ public:
     // upper case, so this stays cheap on a long text. Returns whether it wrote.
     bool upperCaseChanges();
 
-    // Makes every write while it lives one undo step.
+    const EditHistory& history() const { return m_history; }
+    void clearHistory() { m_history.clear(); }
+
+private:
+    // One step of the history in the making: every change while the
+    // outermost scope lives goes into it.
+    class Scope
+    {
+    public:
+        Scope(MessageArea& area, EditHistory::Kind kind);
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        MessageArea& m_area;
+    };
+
+public:
+    // Makes every write while it lives one undo step. When it is left by an
+    // exception, its writes are taken back.
     class EditGroup
     {
     public:
@@ -41,7 +73,16 @@ public:
 
     private:
         MessageArea& m_area;
+        int m_exceptions;
+        QString m_before; // the text when the outermost group began
+        std::optional<Scope> m_scope;
     };
+
+public slots:
+    // These stand for QPlainTextEdit's own, which would use the document's
+    // history.
+    void undo();
+    void redo();
 
 signals:
     void changed();
@@ -49,23 +90,58 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
+    bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
+    QMimeData* createMimeDataFromSelection() const override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    // Replaces document positions [from, to) by text in document form, as
-    // one edit block, then notifies. `result`, when given, is the whole
-    // message text afterwards, kept so the next read costs nothing.
-    void replaceRange(int from, int to, const QString& docText, bool joinPrevious,
-                      const QString* result);
+    struct KnownChange
+    {
+        qsizetype from = 0;
+        qsizetype to = 0;
+        const QString* inserted = nullptr;
+        const QString* result = nullptr;
+    };
+
+    // Replaces message positions [from, to) by `inserted` (message form) as
+    // one edit block; `result`, when given, is the whole text afterwards.
+    void replace(qsizetype from, qsizetype to, const QString& inserted,
+                 const QString* result = nullptr);
     void noteChange(int position, int removed, int added);
+    void takeChange(qsizetype from, qsizetype to, QString inserted, const QString* result);
+    void noteContentsChanged();
+    void reread();
+    void upperCaseInPlace();
+    void applyStep(const EditHistory::Step& step, bool backwards);
+    void rollBackGroup();
+    // Whether putting `inserted` (message form) over the selection keeps the
+    // area within the limits.
+    bool selectionReplacementFits(const QString& inserted) const;
     int toMessagePosition(int docPosition) const;
     int toDocumentPosition(int messagePosition, bool roundUp) const;
 
-    mutable QString m_text; // the message text while m_textValid
-    mutable bool m_textValid = false;
-    bool m_writing = false;
-    int m_groupDepth = 0;
-    bool m_groupStarted = false;
+    QString m_text; // the message text, kept in step with the document
+    qsizetype m_lineBreaks = 0;
+    int m_documentLength = 0;
+    EditHistory m_history;
+    const KnownChange* m_known = nullptr;
+
+    bool m_writing = false;     // a program write, which notifies by itself
+    bool m_applying = false;    // undo or redo, which records nothing
+    bool m_textChanged = false; // since the document last said it changed
+    bool m_overLimits = false;  // the latest change went past the limits
+    EditHistory::Replacement m_refused;
+
+    int m_scopeDepth = 0;
+    bool m_scopeStarted = false;
+    qsizetype m_scopeCaret = 0;
+    EditHistory::Kind m_scopeKind = EditHistory::Kind::Single;
+    bool m_joinNext = false;
+
     int m_dirtyFrom = -1; // document range changed since upperCaseChanges() last ran
     int m_dirtyTo = -1;
 };

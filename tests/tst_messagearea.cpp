@@ -1,0 +1,414 @@
+// The message area's own edit history and its limits: a model of the texts
+// the user has seen, checked after every random step, and one row for each
+// way a step used to go wrong.
+#include "ScriptedClipboard.h"
+#include "WindowFixture.h"
+
+#include "cipher/textlimits.h"
+#include "cipher/uppercase.h"
+#include "ui/TextConvert.h"
+
+#include <QAccessible>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QMimeData>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QTest>
+
+using ui::MessageArea;
+
+namespace {
+
+// What the area holds, read from the document itself rather than from the
+// area's own copy.
+QString documentText(const MessageArea* area)
+{
+    return area->document()->toRawText().replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
+}
+
+// The protected hook that the text box's own paste and drop call.
+void insertFrom(MessageArea* area, const QMimeData* data)
+{
+    struct Hook : MessageArea
+    {
+        static auto insert() { return &Hook::insertFromMimeData; }
+    };
+    (area->*Hook::insert())(data);
+}
+
+} // namespace
+
+class MessageAreaTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void randomStepsAgainstAModel();
+    void typingAfterACommandIsAStepOfItsOwn_data();
+    void typingAfterACommandIsAStepOfItsOwn();
+    void accessibleInsertionUndoesWhole();
+    void ownCopyOffersPlainTextOnly();
+    void preeditRaisesNothing();
+    void pasteOfNoData_data();
+    void pasteOfNoData();
+    void limitsOnTheWayIn_data();
+    void limitsOnTheWayIn();
+    void historyStaysWithinItsBudget();
+    void outOfMemoryFailsTheCommandAlone();
+};
+
+// Random steps, each followed now and then by undos and redos, against a
+// list of the texts after each step: Ctrl+Z gives back exactly the text
+// before the latest step, Ctrl+Shift+Z the one after it.
+void MessageAreaTest::randomStepsAgainstAModel()
+{
+    const quint32 seed = qEnvironmentVariableIsSet("OSTAVEL_MODEL_SEED")
+                             ? qEnvironmentVariable("OSTAVEL_MODEL_SEED").toUInt()
+                             : QRandomGenerator::global()->generate();
+    QRandomGenerator random(seed);
+    ScriptedClipboard clipboard;
+    WindowFixture f(ui::Services{&clipboard, nullptr, nullptr});
+    MessageArea* area = f.text1();
+    area->setFocus();
+    QStringList texts{area->text()}; // texts[position] is what the area shows
+    qsizetype position = 0;
+    const QString typable = QStringLiteral("abcxyzABC019{}.,");
+    enum class Kind { Other, Typing, Deleting };
+    Kind lastKind = Kind::Other;
+
+    for (int step = 0; step < 2000; ++step) {
+        const QString before = area->text();
+        QString what;
+        // A step that changes the text starts a new entry of the model; a
+        // word or a deletion may join a run of its own kind just before it.
+        Kind kind = Kind::Other;
+        switch (random.bounded(10)) {
+        case 0:
+        case 1:
+        case 2: {
+            // A word: typed letter by letter, one step.
+            QString word = random.bounded(3) == 0 ? QStringLiteral(" ") : QString();
+            for (int i = random.bounded(1, 5); i > 0; --i)
+                word += typable.at(random.bounded(typable.size()));
+            QTest::keyClicks(area, word);
+            what = QStringLiteral("type ") + word;
+            kind = Kind::Typing;
+            break;
+        }
+        case 3:
+            QTest::keyClick(area, random.bounded(2) ? Qt::Key_Backspace : Qt::Key_Delete);
+            what = QStringLiteral("delete");
+            kind = Kind::Deleting;
+            break;
+        case 4:
+            area->setSelectionStart(random.bounded(int(before.size()) + 1));
+            QTest::keyClick(area, random.bounded(2) ? Qt::Key_End : Qt::Key_Home,
+                            Qt::ControlModifier);
+            what = QStringLiteral("move the caret");
+            lastKind = Kind::Other;
+            break;
+        case 5:
+            area->setText(QStringLiteral("write %1\r\nend").arg(step));
+            what = QStringLiteral("program write");
+            break;
+        case 6:
+            f.button(random.bounded(2) ? "Command1" : "Command2")->click();
+            what = QStringLiteral("scramble");
+            break;
+        case 7:
+            clipboard.holdText(QStringLiteral("pasted %1").arg(step));
+            f.button(random.bounded(2) ? "Pas" : "Cop")->click();
+            what = QStringLiteral("paste or copy");
+            break;
+        case 8:
+            f.action(random.bounded(2) ? "cut" : "wipe")->trigger();
+            what = QStringLiteral("cut or blank all");
+            break;
+        case 9: {
+            QMimeData data;
+            data.setText(QStringLiteral("own paste\n%1").arg(step));
+            insertFrom(area, &data);
+            what = QStringLiteral("the text box's own paste");
+            break;
+        }
+        }
+        area->setFocus();
+        const QString after = area->text();
+        const QString context =
+            QStringLiteral("seed %1, step %2 (%3)").arg(seed).arg(step).arg(what);
+        if (qEnvironmentVariableIsSet("OSTAVEL_MODEL_TRACE"))
+            qDebug() << step << what << before << "->" << after << area->history().undoSteps()
+                     << position;
+        QVERIFY2(!cipher::hasLower(ui::view(after)), qPrintable(context));
+        QVERIFY2(documentText(area) == after, qPrintable(context));
+        if (after != before) {
+            if (kind != Kind::Other && kind == lastKind
+                && area->history().undoSteps() == int(position)) {
+                texts[position] = after; // the deletion ran on from the one before
+            } else {
+                texts.resize(++position);
+                texts.append(after);
+            }
+            texts.resize(position + 1);
+            lastKind = kind;
+        }
+
+        // A few undos, then as many redos or fewer.
+        const int undos = random.bounded(4) == 0 ? random.bounded(1, 4) : 0;
+        if (undos > 0)
+            lastKind = Kind::Other;
+        for (int i = 0; i < undos && position > 0; ++i) {
+            QTest::keyClick(area, Qt::Key_Z, Qt::ControlModifier);
+            --position;
+            QVERIFY2(area->text() == texts[position],
+                     qPrintable(context
+                                + QStringLiteral(": undo to \"%1\", area \"%2\"")
+                                      .arg(texts[position], area->text())));
+        }
+        const int redos = undos > 0 ? random.bounded(undos + 1) : 0;
+        for (int i = 0; i < redos && position + 1 < texts.size(); ++i) {
+            QTest::keyClick(area, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+            ++position;
+            QVERIFY2(area->text() == texts[position],
+                     qPrintable(context + QStringLiteral(": redo")));
+        }
+        QVERIFY2(documentText(area) == area->text(), qPrintable(context));
+    }
+}
+
+// Typing right after the end of a command's last insertion joins nothing:
+// one Ctrl+Z takes the letter back and leaves the command's text.
+void MessageAreaTest::typingAfterACommandIsAStepOfItsOwn_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("commanded");
+
+    QTest::newRow("paste") << "Pas"
+                           << "OLD"
+                           << "{HELLO}";
+    QTest::newRow("paste of a text ending in a brace") << "Pas"
+                                                       << "OLD"
+                                                       << "{HELLO}";
+    QTest::newRow("scramble") << "Command1"
+                              << "ABC"
+                              << "{BCD}";
+    QTest::newRow("unscramble") << "Command2"
+                                << "BCD"
+                                << "{ABC}";
+    QTest::newRow("copy of an unframed text") << "Cop"
+                                              << "ABC"
+                                              << "{ABC}";
+}
+
+void MessageAreaTest::typingAfterACommandIsAStepOfItsOwn()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, before);
+    QFETCH(QString, commanded);
+    ScriptedClipboard clipboard;
+    clipboard.holdText(QTest::currentDataTag() == QByteArray("paste") ? QStringLiteral("hello")
+                                                                      : QStringLiteral("hello}"));
+    WindowFixture f(ui::Services{&clipboard, nullptr, nullptr});
+    f.text2()->setText(QStringLiteral("1"));
+    MessageArea* area = f.text1();
+    area->setText(before);
+    if (QPushButton* button = f.button(control.toLatin1().constData()))
+        button->click();
+    QCOMPARE(area->text(), commanded);
+
+    area->setFocus();
+    QTest::keyClick(area, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(area, QStringLiteral("x"));
+    QCOMPARE(area->text(), commanded + u'X');
+    QTest::keyClick(area, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(area->text(), commanded);
+    QCOMPARE(area->selectionStart(), int(commanded.size()));
+    QTest::keyClick(area, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(area->text(), before);
+    QTest::keyClick(area, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(area->text(), commanded);
+}
+
+void MessageAreaTest::accessibleInsertionUndoesWhole()
+{
+    WindowFixture f;
+    MessageArea* area = f.text1();
+    area->setText(QStringLiteral("AB"));
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(area);
+    QVERIFY(node && node->editableTextInterface());
+    QSignalSpy changes(area, &MessageArea::changed);
+
+    node->editableTextInterface()->insertText(1, QStringLiteral("xyz"));
+    QCOMPARE(area->text(), QStringLiteral("AXYZB"));
+    QCOMPARE(changes.count(), 1);
+
+    area->undo();
+    QCOMPARE(area->text(), QStringLiteral("AB"));
+    area->redo();
+    QCOMPARE(area->text(), QStringLiteral("AXYZB"));
+}
+
+void MessageAreaTest::ownCopyOffersPlainTextOnly()
+{
+    WindowFixture f;
+    MessageArea* area = f.text1();
+    area->setText(QStringLiteral("ONE\r\nTWO"));
+    area->setFocus();
+    QTest::keyClick(area, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(area, Qt::Key_C, Qt::ControlModifier);
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(data);
+    QCOMPARE(data->formats(), QStringList{QStringLiteral("text/plain")});
+    QCOMPARE(data->text(), QStringLiteral("ONE\r\nTWO"));
+}
+
+void MessageAreaTest::preeditRaisesNothing()
+{
+    WindowFixture f;
+    MessageArea* area = f.text1();
+    area->setText(QStringLiteral("AB"));
+    area->setFocus();
+    area->setSelectionStart(1);
+    QSignalSpy changes(area, &MessageArea::changed);
+    QInputMethodEvent preedit(QStringLiteral("k"), {});
+    QCoreApplication::sendEvent(area, &preedit);
+    QInputMethodEvent longer(QStringLiteral("ka"), {});
+    QCoreApplication::sendEvent(area, &longer);
+    QCOMPARE(changes.count(), 0);
+    QCOMPARE(area->text(), QStringLiteral("AB"));
+
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("ka"));
+    QCoreApplication::sendEvent(area, &commit);
+    QCOMPARE(area->text(), QStringLiteral("AKAB"));
+    QCOMPARE(changes.count(), 1);
+    area->undo();
+    QCOMPARE(area->text(), QStringLiteral("AB"));
+}
+
+void MessageAreaTest::pasteOfNoData_data()
+{
+    QTest::addColumn<bool>("null");
+    QTest::newRow("no data at all") << true;
+    QTest::newRow("data with no format") << false;
+}
+
+void MessageAreaTest::pasteOfNoData()
+{
+    QFETCH(bool, null);
+    WindowFixture f;
+    MessageArea* area = f.text1();
+    area->setText(QStringLiteral("KEEP"));
+    area->setSelectionStart(2);
+    const int steps = area->history().undoSteps();
+    QMimeData empty;
+    insertFrom(area, null ? nullptr : &empty);
+    QCOMPARE(area->text(), QStringLiteral("KEEP"));
+    QCOMPARE(area->history().undoSteps(), steps);
+}
+
+// Every way in refuses what would take the area past the limits, and takes
+// what stays just within them. A text just within fits with room for the
+// frame and the line break that Save adds.
+void MessageAreaTest::limitsOnTheWayIn_data()
+{
+    using cipher::TextLimits;
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("fits");
+    const auto run = [](std::size_t n) { return QString(qsizetype(n), u'W'); };
+    QTest::newRow("longest run") << run(TextLimits::maxUnbrokenRun - 2) << true;
+    QTest::newRow("run one too long") << run(TextLimits::maxUnbrokenRun - 1) << false;
+    QTest::newRow("long run between spaces")
+        << run(TextLimits::maxUnbrokenRun - 2) + u' ' + run(TextLimits::maxUnbrokenRun - 2) << true;
+    const QString words =
+        QStringLiteral("WORD ").repeated(qsizetype(TextLimits::maxLineLength / 5));
+    QTest::newRow("longest line") << words.left(qsizetype(TextLimits::maxLineLength) - 2) << true;
+    QTest::newRow("line one too long")
+        << words.left(qsizetype(TextLimits::maxLineLength) - 1) << false;
+    QTest::newRow("most line breaks")
+        << QStringLiteral("\n").repeated(qsizetype(TextLimits::maxLineBreaks) - 1) << true;
+    QTest::newRow("one line break too many")
+        << QStringLiteral("\r\n").repeated(qsizetype(TextLimits::maxLineBreaks)) << false;
+    const QString lines = QStringLiteral("WORDS OF A LINE ")
+                              .repeated(4)
+                              .append(u'\n')
+                              .repeated(qsizetype(TextLimits::maxCharacters / 65 + 1));
+    QTest::newRow("longest text") << lines.left(qsizetype(TextLimits::maxCharacters) - 3) << true;
+    QTest::newRow("text one too long")
+        << lines.left(qsizetype(TextLimits::maxCharacters) - 2) << false;
+}
+
+void MessageAreaTest::limitsOnTheWayIn()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, fits);
+    QCOMPARE(MessageArea::fits(text), fits);
+    // Laying out a whole area of the largest texts takes seconds; the rows
+    // just over the limits show that the same rule refuses them.
+    if (fits && (text.size() > 4 * 1024 * 1024 || text.count(u'\n') > 64 * 1024))
+        return;
+
+    ScriptedClipboard clipboard;
+    WindowFixture f(ui::Services{&clipboard, nullptr, nullptr});
+    MessageArea* area = f.text1();
+    area->setText(QStringLiteral("OLD"));
+
+    // The Paste command: a text beyond the limits is an unreadable clipboard.
+    clipboard.holdText(text);
+    f.button("Pas")->click();
+    const QString pasted = area->text();
+    if (fits)
+        QVERIFY(pasted.size() >= text.size() + 2 && pasted.startsWith(u'{'));
+    else
+        QCOMPARE(pasted, QStringLiteral("{OLD}"));
+
+    // The text box's own paste into an empty area: all or nothing.
+    area->setText(QString());
+    QMimeData data;
+    data.setText(text);
+    insertFrom(area, &data);
+    QCOMPARE(area->text().isEmpty(), !fits && !text.isEmpty());
+}
+
+// 50 scrambles and unscrambles of a 1 MiB message keep no more than the
+// history's budget.
+void MessageAreaTest::historyStaysWithinItsBudget()
+{
+    WindowFixture f;
+    MessageArea* area = f.text1();
+    area->setText(QStringLiteral("A LINE OF THE MESSAGE\r\n").repeated(48 * 1024));
+    for (int i = 0; i < 20; ++i)
+        f.button(i % 2 ? "Command2" : "Command1")->click();
+    const qint64 budget = ui::EditHistory::budgetFor(area->text().size());
+    QVERIFY(area->history().bytes() <= budget);
+    QVERIFY(area->history().undoSteps() >= 2);
+    QVERIFY(area->history().undoSteps() < 21);
+    area->undo();
+    area->undo();
+    QVERIFY(area->text().startsWith(QStringLiteral("{A LINE OF")));
+}
+
+// A clipboard that runs out of memory while it is read.
+class ExhaustedClipboard : public ScriptedClipboard
+{
+public:
+    std::optional<QString> text() override { throw std::bad_alloc(); }
+};
+
+void MessageAreaTest::outOfMemoryFailsTheCommandAlone()
+{
+    ExhaustedClipboard clipboard;
+    WindowFixture f(ui::Services{&clipboard, nullptr, nullptr});
+    MessageArea* area = f.text1();
+    area->setText(QStringLiteral("KEEP"));
+    const int steps = area->history().undoSteps();
+    f.button("Pas")->click();
+    QCOMPARE(area->text(), QStringLiteral("KEEP"));
+    QCOMPARE(area->history().undoSteps(), steps);
+    f.button("Command1")->click();
+    QVERIFY(area->text().startsWith(u'{'));
+}
+
+QTEST_MAIN(MessageAreaTest)
+#include "tst_messagearea.moc"

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QString>
+
+#include <deque>
+#include <vector>
+
+namespace ui {
+
+// The undo history of the message area: steps of minimal replacements, in
+// message positions (a line break counts two). It keeps no more than a byte
+// budget and lets the oldest steps go first.
+class EditHistory
+{
+public:
+    // How a change came in; typing and deleting runs merge into one step.
+    enum class Kind { Single, Typing, Backspace, Delete };
+
+    struct Replacement
+    {
+        qsizetype position = 0;
+        QString removed;
+        QString inserted;
+    };
+
+    struct Step
+    {
+        std::vector<Replacement> changes;
+        Kind kind = Kind::Single;
+        qint64 bytes = 0;
+        // Where the caret stood before the step and after it.
+        qsizetype caretBefore = 0;
+        qsizetype caretAfter = 0;
+    };
+
+    // The larger of 64 MiB and 8 bytes per character of the message: the
+    // last two commands on the whole message can always be undone.
+    static qint64 budgetFor(qsizetype textLength);
+
+    // Adds a change. With `join` it belongs to the newest step; otherwise it
+    // merges into that step when both are runs of the same kind that meet,
+    // or starts a step of its own. Clears what could be redone. Returns the
+    // step it went into, or null when the history let it go.
+    Step* add(Replacement change, Kind kind, bool join, qsizetype textLength);
+    Step* newest() { return m_undo.empty() ? nullptr : &m_undo.back(); }
+    // Whether the latest add() started a step.
+    bool startedStep() const { return m_started; }
+    // The next change starts a step of its own.
+    void breakRun() { m_runOpen = false; }
+    void clear();
+
+    bool canUndo() const { return !m_undo.empty(); }
+    bool canRedo() const { return !m_redo.empty(); }
+    int undoSteps() const { return int(m_undo.size()); }
+    int redoSteps() const { return int(m_redo.size()); }
+    qint64 bytes() const { return m_bytes; }
+
+    // Moves the newest step over to the redo side and returns it, or the
+    // other way round; the caller applies it.
+    const Step& takeUndo();
+    const Step& takeRedo();
+    // Drops the newest step without keeping it for redo: the writes it holds
+    // have been taken back.
+    void dropNewest();
+
+private:
+    static qint64 sizeOf(const Replacement& change);
+    bool mergeRun(Replacement& change, Kind kind);
+    void keepWithin(qsizetype textLength);
+
+    std::deque<Step> m_undo;  // oldest first
+    std::vector<Step> m_redo; // newest undone last
+    qint64 m_bytes = 0;
+    bool m_runOpen = false;
+    bool m_started = false;
+    bool m_discarding = false; // the newest step outgrew the budget and went
+};
+
+} // namespace ui
