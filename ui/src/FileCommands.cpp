@@ -38,7 +38,7 @@ QString decodedUpperCase(const QByteArray& bytes)
 FileCommands::FileCommands(QWidget& window, MessageArea& area, FileDialogs& fileDialogs,
                            MessageDialogs& dialogs)
     : m_window(window), m_area(area), m_dialogs(dialogs),
-      m_com(new CommonDialog(fileDialogs, &window))
+      m_commonDialog(new CommonDialog(fileDialogs, &window))
 {
 }
 
@@ -52,7 +52,7 @@ void FileCommands::load()
         // The bytes are let go before the write, where memory peaks.
         // A file may hold every line break as CR LF, and Save's own at the end.
         const std::optional<QByteArray> bytes =
-            readWholeFile(m_com->fileName(), maxFileLength + maxLineBreaks + 2);
+            readWholeFile(m_commonDialog->fileName(), maxFileLength + maxLineBreaks + 2);
         if (!bytes || !fitsMessageArea(*bytes)) {
             fileError();
             return;
@@ -68,7 +68,7 @@ void FileCommands::save()
     for (;;) {
         if (!choosePath(DialogAction::ShowSave))
             return;
-        const QString path = m_com->fileName();
+        const QString path = m_commonDialog->fileName();
 
         const QString text = m_area.text() + lineBreak;
         const std::optional<std::string> bytes = cipher::encodeCodePage(view(text));
@@ -87,13 +87,13 @@ void FileCommands::save()
 
 bool FileCommands::choosePath(DialogAction action)
 {
-    switch (m_com->setAction(action)) {
+    switch (m_commonDialog->setAction(action)) {
     case CommonDialog::Result::Confirmed: return true;
     case CommonDialog::Result::Cancelled:
         // Once a path has been confirmed a Cancel ends the command quietly.
         // Before that there is no path, and the file access fails on the
         // empty name.
-        return m_com->fileName().isEmpty();
+        return m_commonDialog->fileName().isEmpty();
     case CommonDialog::Result::Failed: break;
     }
     fileError();

@@ -96,16 +96,16 @@ MainWindow::MainWindow(Services services, QWidget* parent)
     connectControls();
     placeWindow();
 
-    m_editCommands = std::make_unique<EditCommands>(*this, *m_text1, *m_services.clipboard);
-    m_fileCommands = std::make_unique<FileCommands>(*this, *m_text1, *m_services.fileDialogs,
+    m_editCommands = std::make_unique<EditCommands>(*this, *m_message, *m_services.clipboard);
+    m_fileCommands = std::make_unique<FileCommands>(*this, *m_message, *m_services.fileDialogs,
                                                     *m_services.dialogs);
 
-    m_text1->setFocus(Qt::OtherFocusReason);
+    m_message->setFocus(Qt::OtherFocusReason);
 }
 
 // Form2 has no parent so that it can outlive a closed main window; a main
 // window that is destroyed still takes it along.
-MainWindow::~MainWindow() { delete m_form2; }
+MainWindow::~MainWindow() { delete m_aboutWindow; }
 
 void MainWindow::createControls()
 {
@@ -114,39 +114,39 @@ void MainWindow::createControls()
     client->setFixedSize(twips(6735), twips(4575));
     setCentralWidget(client);
 
-    m_command1 = makeButton(client, "Command1", tr("Scramble"), 120, 120, 1095, 495);
-    m_command2 = makeButton(client, "Command2", tr("Unscramble"), 1200, 120, 1095, 495);
-    m_pas = makeButton(client, "Pas", tr("Paste"), 2400, 120, 615, 495);
-    m_cop = makeButton(client, "Cop", tr("Copy"), 3000, 120, 615, 495);
+    m_scrambleButton = makeButton(client, "Command1", tr("Scramble"), 120, 120, 1095, 495);
+    m_unscrambleButton = makeButton(client, "Command2", tr("Unscramble"), 1200, 120, 1095, 495);
+    m_pasteButton = makeButton(client, "Pas", tr("Paste"), 2400, 120, 615, 495);
+    m_copyButton = makeButton(client, "Cop", tr("Copy"), 3000, 120, 615, 495);
 
-    m_frame1 = new QGroupBox(tr("Key Code"), client);
-    m_frame1->setObjectName(QStringLiteral("Frame1"));
-    m_frame1->setGeometry(twips(3720), twips(0), twips(2175), twips(615));
+    m_keyFrame = new QGroupBox(tr("Key Code"), client);
+    m_keyFrame->setObjectName(QStringLiteral("Frame1"));
+    m_keyFrame->setGeometry(twips(3720), twips(0), twips(2175), twips(615));
 
-    m_text2 = new KeyField(m_frame1);
-    m_text2->setObjectName(QStringLiteral("Text2"));
-    m_text2->setAccessibleName(tr("Key"));
-    m_text2->setGeometry(twips(120), twips(240), twips(1935), twips(285));
-    m_text2->setText(defaultKey);
+    m_key = new KeyField(m_keyFrame);
+    m_key->setObjectName(QStringLiteral("Text2"));
+    m_key->setAccessibleName(tr("Key"));
+    m_key->setGeometry(twips(120), twips(240), twips(1935), twips(285));
+    m_key->setText(defaultKey);
 
-    m_command4 = makeButton(client, "Command4", tr("Quit"), 6000, 120, 615, 495);
+    m_quitButton = makeButton(client, "Command4", tr("Quit"), 6000, 120, 615, 495);
 
-    m_text1 = new MessageArea(client);
-    m_text1->setObjectName(QStringLiteral("Text1"));
-    m_text1->setAccessibleName(tr("Message"));
-    m_text1->setGeometry(twips(120), twips(720), twips(6495), twips(3735));
+    m_message = new MessageArea(client);
+    m_message->setObjectName(QStringLiteral("Text1"));
+    m_message->setAccessibleName(tr("Message"));
+    m_message->setGeometry(twips(120), twips(720), twips(6495), twips(3735));
     QFont font(QStringLiteral("Courier New"));
     font.setStyleHint(QFont::TypeWriter);
     font.setPointSizeF(9.75);
     font.setBold(true);
-    m_text1->setFont(font);
+    m_message->setFont(font);
 
-    setTabOrder(m_text1, m_command1);
-    setTabOrder(m_command1, m_command2);
-    setTabOrder(m_command2, m_pas);
-    setTabOrder(m_pas, m_cop);
-    setTabOrder(m_cop, m_text2);
-    setTabOrder(m_text2, m_command4);
+    setTabOrder(m_message, m_scrambleButton);
+    setTabOrder(m_scrambleButton, m_unscrambleButton);
+    setTabOrder(m_unscrambleButton, m_pasteButton);
+    setTabOrder(m_pasteButton, m_copyButton);
+    setTabOrder(m_copyButton, m_key);
+    setTabOrder(m_key, m_quitButton);
 }
 
 void MainWindow::createActions()
@@ -162,18 +162,18 @@ void MainWindow::createActions()
         action->setSeparator(true);
         return action;
     };
-    m_load = make("load", tr("Load"));
-    m_save = make("save", tr("Save"));
-    m_line = separator("line");
-    m_quit = make("quit", tr("Exit"));
-    m_cut = make("cut", tr("Cu&t"));
-    m_copy = make("copy", tr("&Copy"));
-    m_paste = make("paste", tr("&Paste"));
-    m_bar = separator("bar");
-    m_all = make("all", tr("Select &All"));
-    m_wipe = make("wipe", tr("&Blank All"));
-    m_mai = make("mai", tr("&Main"));
-    m_about = make("about", tr("&About"));
+    m_loadAction = make("load", tr("Load"));
+    m_saveAction = make("save", tr("Save"));
+    m_fileSeparator = separator("line");
+    m_exitAction = make("quit", tr("Exit"));
+    m_cutAction = make("cut", tr("Cu&t"));
+    m_copyAction = make("copy", tr("&Copy"));
+    m_pasteAction = make("paste", tr("&Paste"));
+    m_editSeparator = separator("bar");
+    m_selectAllAction = make("all", tr("Select &All"));
+    m_blankAllAction = make("wipe", tr("&Blank All"));
+    m_mainNoticeAction = make("mai", tr("&Main"));
+    m_aboutAction = make("about", tr("&About"));
 }
 
 void MainWindow::createMenus()
@@ -184,30 +184,32 @@ void MainWindow::createMenus()
         m->setAccessibleName(QString(caption).remove(u'&'));
         m->addActions(items);
     };
-    menu("file", tr("&File"), {m_load, m_save, m_line, m_quit});
-    menu("edit", tr("&Edit"), {m_cut, m_copy, m_paste, m_bar, m_all, m_wipe});
-    menu("help", tr("&Help"), {m_mai, m_about});
+    menu("file", tr("&File"), {m_loadAction, m_saveAction, m_fileSeparator, m_exitAction});
+    menu("edit", tr("&Edit"),
+         {m_cutAction, m_copyAction, m_pasteAction, m_editSeparator, m_selectAllAction,
+          m_blankAllAction});
+    menu("help", tr("&Help"), {m_mainNoticeAction, m_aboutAction});
 }
 
 void MainWindow::connectControls()
 {
-    connect(m_text1, &MessageArea::changed, this, &MainWindow::fixcase);
-    connect(m_text2, &KeyField::lostFocus, this, &MainWindow::fixkey);
-    connect(m_command1, &QPushButton::clicked, this, &MainWindow::command1Click);
-    connect(m_command2, &QPushButton::clicked, this, &MainWindow::command2Click);
-    connect(m_pas, &QPushButton::clicked, this, &MainWindow::pasClick);
-    connect(m_cop, &QPushButton::clicked, this, &MainWindow::copClick);
-    connect(m_command4, &QPushButton::clicked, this, &MainWindow::command4Click);
-    connect(m_load, &QAction::triggered, this, &MainWindow::loadClick);
-    connect(m_save, &QAction::triggered, this, &MainWindow::saveClick);
-    connect(m_quit, &QAction::triggered, this, &MainWindow::quitClick);
-    connect(m_cut, &QAction::triggered, this, &MainWindow::cutClick);
-    connect(m_copy, &QAction::triggered, this, &MainWindow::copyClick);
-    connect(m_paste, &QAction::triggered, this, &MainWindow::pasteClick);
-    connect(m_all, &QAction::triggered, this, &MainWindow::allClick);
-    connect(m_wipe, &QAction::triggered, this, &MainWindow::wipeClick);
-    connect(m_mai, &QAction::triggered, this, &MainWindow::maiClick);
-    connect(m_about, &QAction::triggered, this, &MainWindow::aboutClick);
+    connect(m_message, &MessageArea::changed, this, &MainWindow::fixcase);
+    connect(m_key, &KeyField::lostFocus, this, &MainWindow::fixkey);
+    connect(m_scrambleButton, &QPushButton::clicked, this, &MainWindow::scrambleClicked);
+    connect(m_unscrambleButton, &QPushButton::clicked, this, &MainWindow::unscrambleClicked);
+    connect(m_pasteButton, &QPushButton::clicked, this, &MainWindow::pasteClicked);
+    connect(m_copyButton, &QPushButton::clicked, this, &MainWindow::copyClicked);
+    connect(m_quitButton, &QPushButton::clicked, this, &MainWindow::quitClicked);
+    connect(m_loadAction, &QAction::triggered, this, &MainWindow::loadChosen);
+    connect(m_saveAction, &QAction::triggered, this, &MainWindow::saveChosen);
+    connect(m_exitAction, &QAction::triggered, this, &MainWindow::exitChosen);
+    connect(m_cutAction, &QAction::triggered, this, &MainWindow::cutChosen);
+    connect(m_copyAction, &QAction::triggered, this, &MainWindow::copyChosen);
+    connect(m_pasteAction, &QAction::triggered, this, &MainWindow::pasteChosen);
+    connect(m_selectAllAction, &QAction::triggered, this, &MainWindow::selectAllChosen);
+    connect(m_blankAllAction, &QAction::triggered, this, &MainWindow::blankAllChosen);
+    connect(m_mainNoticeAction, &QAction::triggered, this, &MainWindow::mainNoticeChosen);
+    connect(m_aboutAction, &QAction::triggered, this, &MainWindow::aboutChosen);
 }
 
 void MainWindow::placeWindow()
@@ -222,110 +224,110 @@ void MainWindow::placeWindow()
 
 void MainWindow::load()
 {
-    m_text1->setText(promptText);
+    m_message->setText(promptText);
     // Undo starts with the user's own first edit, not with an empty area.
-    m_text1->clearHistory();
+    m_message->clearHistory();
 }
 
 void MainWindow::addsides()
 {
-    MessageArea::EditGroup group(*m_text1);
-    m_text1->setText(trimmed(m_text1->text()));
-    QString text = m_text1->text();
+    MessageArea::EditGroup group(*m_message);
+    m_message->setText(trimmed(m_message->text()));
+    QString text = m_message->text();
     if (text.isEmpty() || text.front() != QChar(cipher::openBrace))
-        m_text1->setText(QChar(cipher::openBrace) + text);
-    text = m_text1->text();
+        m_message->setText(QChar(cipher::openBrace) + text);
+    text = m_message->text();
     if (text.back() != QChar(cipher::closeBrace))
-        m_text1->setText(text + QChar(cipher::closeBrace));
+        m_message->setText(text + QChar(cipher::closeBrace));
 }
 
 void MainWindow::fixcase()
 {
-    const int start = m_text1->selectionStart();
-    m_text1->upperCaseChanges();
-    m_text1->setSelectionStart(start);
+    const int start = m_message->selectionStart();
+    m_message->upperCaseChanges();
+    m_message->setSelectionStart(start);
 }
 
 void MainWindow::fixkey()
 {
-    const QString reduced = toQString(cipher::fixkey(view(m_text2->text())));
-    if (reduced != m_text2->text())
-        m_text2->setText(reduced);
+    const QString reduced = toQString(cipher::fixkey(view(m_key->text())));
+    if (reduced != m_key->text())
+        m_key->setText(reduced);
 }
 
 void MainWindow::encipher(bool forward)
 {
-    MessageArea::EditGroup group(*m_text1);
-    m_text1->setText(trimmed(m_text1->text()));
-    m_text1->setText(upperCased(m_text1->text()));
+    MessageArea::EditGroup group(*m_message);
+    m_message->setText(trimmed(m_message->text()));
+    m_message->setText(upperCased(m_message->text()));
     addsides();
-    QString text = m_text1->text();
-    m_text1->setText(text.right(text.size() - 1));
-    text = m_text1->text();
-    m_text1->setText(text.left(text.size() - 1));
+    QString text = m_message->text();
+    m_message->setText(text.right(text.size() - 1));
+    text = m_message->text();
+    m_message->setText(text.left(text.size() - 1));
 
-    const QString key = m_text2->text();
-    const QString inner = m_text1->text();
-    m_text1->setText(toQString(cipher::shiftLetters(view(inner), view(key), forward)));
+    const QString key = m_key->text();
+    const QString inner = m_message->text();
+    m_message->setText(toQString(cipher::shiftLetters(view(inner), view(key), forward)));
     addsides();
 }
 
-void MainWindow::command1Click()
+void MainWindow::scrambleClicked()
 {
     runCommand([this] { encipher(true); });
 }
-void MainWindow::command2Click()
+void MainWindow::unscrambleClicked()
 {
     runCommand([this] { encipher(false); });
 }
-void MainWindow::pasClick()
+void MainWindow::pasteClicked()
 {
     runCommand([this] { m_editCommands->paste(); });
 }
-void MainWindow::copClick()
+void MainWindow::copyClicked()
 {
     runCommand([this] { m_editCommands->copy(); });
 }
-void MainWindow::command4Click() { endProgram(); }
+void MainWindow::quitClicked() { endProgram(); }
 
-void MainWindow::loadClick()
+void MainWindow::loadChosen()
 {
-    if (m_fileCommands && !runCommand([this] { m_fileCommands->load(); }))
+    if (!runCommand([this] { m_fileCommands->load(); }))
         fileCommandFailed();
 }
 
-void MainWindow::saveClick()
+void MainWindow::saveChosen()
 {
-    if (m_fileCommands && !runCommand([this] { m_fileCommands->save(); }))
+    if (!runCommand([this] { m_fileCommands->save(); }))
         fileCommandFailed();
 }
 
-void MainWindow::quitClick() { endProgram(); }
-void MainWindow::cutClick()
+void MainWindow::exitChosen() { endProgram(); }
+void MainWindow::cutChosen()
 {
     runCommand([this] { m_editCommands->cut(); });
 }
-void MainWindow::copyClick() { copClick(); }
-void MainWindow::pasteClick() { pasClick(); }
-void MainWindow::allClick() { m_editCommands->selectAll(); }
-void MainWindow::wipeClick()
+void MainWindow::copyChosen() { copyClicked(); }
+void MainWindow::pasteChosen() { pasteClicked(); }
+void MainWindow::selectAllChosen() { m_editCommands->selectAll(); }
+void MainWindow::blankAllChosen()
 {
     runCommand([this] { m_editCommands->blankAll(); });
 }
-void MainWindow::maiClick()
+void MainWindow::mainNoticeChosen()
 {
     // "Net Yet" is the notice's title as the program has always shown it.
     m_services.dialogs->show(this, tr("Not Yet.... Try A Later Version"), MessageDialogs::OkOnly,
                              tr("Net Yet"));
 }
 
-void MainWindow::aboutClick()
+void MainWindow::aboutChosen()
 {
-    if (!m_form2)
-        m_form2 = new AboutWindow;
-    m_form2->show();
-    m_form2->raise();
-    m_form2->activateWindow();
+    if (!m_aboutWindow)
+        m_aboutWindow = new AboutWindow;
+    m_aboutWindow->show();
+    m_aboutWindow->raise();
+    m_aboutWindow->activateWindow();
 }
 
 void MainWindow::fileCommandFailed()

@@ -46,7 +46,7 @@ private:
     QWidget& m_window;
     MessageArea& m_area;
     MessageDialogs& m_dialogs;
-    CommonDialog* m_com;
+    CommonDialog* m_commonDialog;
 };
 
 } // namespace ui

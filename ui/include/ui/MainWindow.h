@@ -35,8 +35,8 @@ public:
     // Trims and frames the message area in place, one write per step.
     void addsides();
 
-    MessageArea* messageArea() const { return m_text1; }
-    KeyField* keyField() const { return m_text2; }
+    MessageArea* messageArea() const { return m_message; }
+    KeyField* keyField() const { return m_key; }
 
 private:
     void createControls();
@@ -49,22 +49,23 @@ private:
     void fixkey();
     void encipher(bool forward);
 
-    // Click handlers, one for each action of the window.
-    void command1Click();
-    void command2Click();
-    void pasClick();
-    void copClick();
-    void command4Click();
-    void loadClick();
-    void saveClick();
-    void quitClick();
-    void cutClick();
-    void copyClick();
-    void pasteClick();
-    void allClick();
-    void wipeClick();
-    void maiClick();
-    void aboutClick();
+    // One handler for each button and menu item: *Clicked for the buttons,
+    // *Chosen for the menu items.
+    void scrambleClicked();
+    void unscrambleClicked();
+    void pasteClicked();
+    void copyClicked();
+    void quitClicked();
+    void loadChosen();
+    void saveChosen();
+    void exitChosen();
+    void cutChosen();
+    void copyChosen();
+    void pasteChosen();
+    void selectAllChosen();
+    void blankAllChosen();
+    void mainNoticeChosen();
+    void aboutChosen();
     // A file command ran out of memory.
     void fileCommandFailed();
 
@@ -77,30 +78,30 @@ private:
     std::unique_ptr<EditCommands> m_editCommands;
     std::unique_ptr<FileCommands> m_fileCommands;
 
-    MessageArea* m_text1 = nullptr;
-    KeyField* m_text2 = nullptr;
-    QGroupBox* m_frame1 = nullptr;
-    QPushButton* m_command1 = nullptr;
-    QPushButton* m_command2 = nullptr;
-    QPushButton* m_pas = nullptr;
-    QPushButton* m_cop = nullptr;
-    QPushButton* m_command4 = nullptr;
+    MessageArea* m_message = nullptr;
+    KeyField* m_key = nullptr;
+    QGroupBox* m_keyFrame = nullptr;
+    QPushButton* m_scrambleButton = nullptr;
+    QPushButton* m_unscrambleButton = nullptr;
+    QPushButton* m_pasteButton = nullptr;
+    QPushButton* m_copyButton = nullptr;
+    QPushButton* m_quitButton = nullptr;
 
-    QAction* m_load = nullptr;
-    QAction* m_save = nullptr;
-    QAction* m_line = nullptr;
-    QAction* m_quit = nullptr;
-    QAction* m_cut = nullptr;
-    QAction* m_copy = nullptr;
-    QAction* m_paste = nullptr;
-    QAction* m_bar = nullptr;
-    QAction* m_all = nullptr;
-    QAction* m_wipe = nullptr;
-    QAction* m_mai = nullptr;
-    QAction* m_about = nullptr;
+    QAction* m_loadAction = nullptr;
+    QAction* m_saveAction = nullptr;
+    QAction* m_fileSeparator = nullptr;
+    QAction* m_exitAction = nullptr;
+    QAction* m_cutAction = nullptr;
+    QAction* m_copyAction = nullptr;
+    QAction* m_pasteAction = nullptr;
+    QAction* m_editSeparator = nullptr;
+    QAction* m_selectAllAction = nullptr;
+    QAction* m_blankAllAction = nullptr;
+    QAction* m_mainNoticeAction = nullptr;
+    QAction* m_aboutAction = nullptr;
 
     // Form2, while it is open; it deletes itself when closed.
-    QPointer<AboutWindow> m_form2;
+    QPointer<AboutWindow> m_aboutWindow;
 };
 
 } // namespace ui
