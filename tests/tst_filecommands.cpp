@@ -308,9 +308,9 @@ void FileCommandsTest::loadFailureKeepsTheArea()
         QVERIFY(file.open(QIODevice::WriteOnly));
         QVERIFY(file.resize(ui::FileCommands::maxFileLength + 1));
     } else if (kind == QStringLiteral("long line")) {
-        writeBytes(target, "short\r\n" + QByteArray(ui::FileCommands::maxLineLength + 1, 'w'));
+        writeBytes(target, "short\r\n" + QByteArray(cipher::TextLimits::maxUnbrokenRun + 1, 'w'));
     } else if (kind == QStringLiteral("many lines")) {
-        writeBytes(target, QByteArray(ui::FileCommands::maxLineBreaks + 1, '\n'));
+        writeBytes(target, QByteArray(cipher::TextLimits::maxLineBreaks + 1, '\n'));
     }
     area()->setText(QStringLiteral("KEEP ME"));
 
@@ -325,25 +325,25 @@ void FileCommandsTest::loadFailureKeepsTheArea()
 
 void FileCommandsTest::limitsOfTheMessageArea_data()
 {
-    using ui::FileCommands;
+    using cipher::TextLimits;
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("fits");
-    const QByteArray longest(FileCommands::maxLineLength, 'w');
+    const QByteArray longest(TextLimits::maxUnbrokenRun, 'w');
     QTest::newRow("empty") << QByteArray() << true;
-    QTest::newRow("longest line") << longest << true;
-    QTest::newRow("line one too long") << longest + 'w' << false;
-    QTest::newRow("longest line after CR LF") << "x\r\n" + longest << true;
+    QTest::newRow("longest unbroken run") << longest << true;
+    QTest::newRow("run one too long") << longest + 'w' << false;
+    QTest::newRow("longest run after CR LF") << "x\r\n" + longest << true;
     QTest::newRow("too long after a lone CR") << "\r" + longest + 'w' << false;
-    QTest::newRow("most LF breaks") << QByteArray(FileCommands::maxLineBreaks, '\n') << true;
-    QTest::newRow("one LF too many") << QByteArray(FileCommands::maxLineBreaks + 1, '\n') << false;
+    QTest::newRow("most LF breaks") << QByteArray(TextLimits::maxLineBreaks, '\n') << true;
+    QTest::newRow("one LF too many") << QByteArray(TextLimits::maxLineBreaks + 1, '\n') << false;
     QTest::newRow("CR LF is one break")
-        << QByteArray("\r\n").repeated(FileCommands::maxLineBreaks) << true;
+        << QByteArray("\r\n").repeated(TextLimits::maxLineBreaks) << true;
     QTest::newRow("LF CR is two breaks")
-        << QByteArray("\n\rx").repeated(FileCommands::maxLineBreaks / 2) + '\n'
+        << QByteArray("\n\rx").repeated(TextLimits::maxLineBreaks / 2) + '\n'
         << false;
     QByteArray longestFile =
-        QByteArray(63, 'w').append('\n').repeated(FileCommands::maxFileLength / 64);
-    QCOMPARE(longestFile.size(), FileCommands::maxFileLength);
+        QByteArray(63, 'w').append('\n').repeated(TextLimits::maxCharacters / 64);
+    QCOMPARE(std::size_t(longestFile.size()), TextLimits::maxCharacters);
     QTest::newRow("longest file") << longestFile << true;
     QTest::newRow("one byte longer") << longestFile.append('w') << false;
 }

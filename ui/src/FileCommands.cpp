@@ -50,9 +50,8 @@ void FileCommands::load()
     QString text;
     {
         // The bytes are let go before the write, where memory peaks.
-        // A file may hold every line break as CR LF, and Save's own at the end.
         const std::optional<QByteArray> bytes =
-            readWholeFile(m_commonDialog->fileName(), maxFileLength + maxLineBreaks + 2);
+            readWholeFile(m_commonDialog->fileName(), maxFileLength);
         if (!bytes || !fitsMessageArea(*bytes)) {
             fileError();
             return;
@@ -99,11 +98,6 @@ bool FileCommands::choosePath(DialogAction action)
     fileError();
     return false;
 }
-
-// The limits themselves live with the rule that every way in shares.
-static_assert(FileCommands::maxFileLength == qint64(cipher::TextLimits::maxCharacters));
-static_assert(FileCommands::maxLineLength == qint64(cipher::TextLimits::maxUnbrokenRun));
-static_assert(FileCommands::maxLineBreaks == qint64(cipher::TextLimits::maxLineBreaks));
 
 bool FileCommands::fitsMessageArea(QByteArrayView bytes)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cipher/textlimits.h"
+
 #include <QByteArrayView>
 
 class QString;
@@ -18,16 +20,12 @@ class MessageDialogs;
 class FileCommands
 {
 public:
-    // What the message area can hold and still lay out, repaint and edit in
-    // a few seconds; Load refuses a file beyond any of these (bench_bigfile
-    // measures them). Bytes of the whole file:
-    static constexpr qint64 maxFileLength = 32 * 1024 * 1024;
-    // Characters of one line: wrapping a line costs time that grows with the
-    // square of its longest word, again on every keystroke in it.
-    static constexpr qint64 maxLineLength = 64 * 1024;
-    // Line breaks: each line costs the text box about half a KiB.
-    static constexpr qint64 maxLineBreaks = 1024 * 1024;
+    // The most Load reads: the longest message the text limits allow, with
+    // every line break as CR LF and Save's own CR LF at the end.
+    static constexpr qint64 maxFileLength =
+        qint64(cipher::TextLimits::maxCharacters + cipher::TextLimits::maxLineBreaks + 2);
 
+    // Whether the text a file loads as is within the text limits.
     static bool fitsMessageArea(QByteArrayView bytes);
 
     // Puts the common-dialog control com on window, which owns it.
