@@ -2,6 +2,7 @@
 
 #include "ui/AboutText.h"
 #include "ui/Constants.h"
+#include "ui/FixedWindowSize.h"
 #include "ui/ProgramIcon.h"
 
 #include <QKeyEvent>
@@ -18,7 +19,7 @@ AboutWindow::AboutWindow()
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(tr("About %1").arg(applicationTitle));
     setWindowIcon(programIcon());
-    setFixedSize(twips(4575), twips(3435));
+    new FixedWindowSize(*this, QSize(twips(4575), twips(3435)));
     setGeometry(twips(1740), twips(2310), width(), height());
 
     // Created in tab order; only Text1 takes the focus.

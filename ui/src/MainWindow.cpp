@@ -9,6 +9,7 @@
 #include "ui/EditCommands.h"
 #include "ui/FileCommands.h"
 #include "ui/FileDialogs.h"
+#include "ui/FixedWindowSize.h"
 #include "ui/KeyField.h"
 #include "ui/MessageArea.h"
 #include "ui/ProgramIcon.h"
@@ -19,10 +20,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QGroupBox>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QWindow>
 
 #ifndef OSTAVEL_DEFAULT_KEY
 #define OSTAVEL_DEFAULT_KEY "204861735"
@@ -93,9 +96,18 @@ MainWindow::MainWindow(Services services, QWidget* parent)
     m_text1->setFocus(Qt::OtherFocusReason);
 }
 
-// Form2 has no parent so that it can outlive a closed main window; a main
-// window that is destroyed still takes it along.
+// Form2 has no parent widget so that it can outlive a closed main window; a
+// main window that is destroyed still takes it along.
 MainWindow::~MainWindow() { delete m_form2; }
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    // A window attached to another does not keep the program running on its
+    // own; once the main window has gone, Form2 stands alone.
+    if (m_form2 && m_form2->windowHandle())
+        m_form2->windowHandle()->setTransientParent(nullptr);
+    QMainWindow::closeEvent(event);
+}
 
 void MainWindow::createControls()
 {
@@ -206,7 +218,7 @@ void MainWindow::placeWindow()
     // is what stands at the opening place.
     const int menuHeight = menuBar()->sizeHint().height();
     const QSize client = centralWidget()->size();
-    setFixedSize(client.width(), client.height() + menuHeight);
+    new FixedWindowSize(*this, QSize(client.width(), client.height() + menuHeight));
     setGeometry(twips(1140), twips(1800) - menuHeight, width(), height());
 }
 
@@ -293,8 +305,13 @@ void MainWindow::maiClick()
 
 void MainWindow::aboutClick()
 {
-    if (!m_form2)
+    if (!m_form2) {
         m_form2 = new AboutWindow;
+        // Attached to the main window, so that desktops list it with the
+        // main window instead of giving it a task-bar entry of its own.
+        m_form2->winId();
+        m_form2->windowHandle()->setTransientParent(windowHandle());
+    }
     m_form2->show();
     m_form2->raise();
     m_form2->activateWindow();

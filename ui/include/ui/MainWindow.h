@@ -38,6 +38,9 @@ public:
     MessageArea* messageArea() const { return m_text1; }
     KeyField* keyField() const { return m_text2; }
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void createControls();
     void createActions();
