@@ -145,7 +145,15 @@ bool QtClipboard::clear()
     clipboard->clear();
     if (!answersLater())
         return holdsNothing(*clipboard);
-    return waitFor(*clipboard, [clipboard] { return holdsNothing(*clipboard); });
+    // Once the compositor has taken the clipboard from this program, it may
+    // offer the old text again from a copy of its own (weston keeps one, as
+    // clipboard managers do). Copy's new text replaces that too.
+    bool answered = false;
+    QObject context;
+    QObject::connect(clipboard, &QClipboard::dataChanged, &context, [&] { answered = true; });
+    return waitFor(*clipboard, [&] {
+        return holdsNothing(*clipboard) || (answered && !clipboard->ownsClipboard());
+    });
 }
 
 bool QtClipboard::setText(const QString& text)
