@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
   fonts-liberation fonts-dejavu-core
   xvfb xauth x11-utils xclip xdotool python3 python3-xlib
-  hyperfine imagemagick icewm
+  hyperfine imagemagick icewm weston qt6-wayland wl-clipboard
   desktop-file-utils appstream lintian dpkg-dev file librsvg2-bin
 )
 
