@@ -4,6 +4,7 @@
 #include "ui/Constants.h"
 #include "ui/FixedWindowSize.h"
 #include "ui/ProgramIcon.h"
+#include "ui/WindowFont.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -18,7 +19,8 @@ AboutWindow::AboutWindow()
     setObjectName(QStringLiteral("Form2"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(tr("About %1").arg(applicationTitle));
-    setWindowIcon(programIcon());
+    setWindowIcon(programIcons());
+    setFont(windowFont());
     new FixedWindowSize(*this, QSize(twips(4575), twips(3435)));
     setGeometry(twips(1740), twips(2310), width(), height());
 
@@ -65,7 +67,8 @@ QLabel* AboutWindow::makePicture(int index, int left, int top)
     picture->setFrameStyle(QFrame::Box | QFrame::Plain);
     picture->setLineWidth(1);
     picture->setAlignment(Qt::AlignCenter);
-    picture->setPixmap(programIcon());
+    // Drawn for the screen's pixels: sharp at any scale, 32 x 32 in size.
+    picture->setPixmap(programPicture(devicePixelRatioF()));
     picture->setGeometry(twips(left), twips(top), twips(540), twips(540));
     return picture;
 }

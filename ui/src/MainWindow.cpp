@@ -17,6 +17,7 @@
 #include "ui/QtFileDialogs.h"
 #include "ui/QtMessageDialogs.h"
 #include "ui/TextConvert.h"
+#include "ui/WindowFont.h"
 
 #include <QAction>
 #include <QApplication>
@@ -68,7 +69,8 @@ MainWindow::MainWindow(Services services, QWidget* parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(applicationTitle);
-    setWindowIcon(programIcon());
+    setWindowIcon(programIcons());
+    setFont(windowFont());
 
     if (!m_services.clipboard) {
         m_ownClipboard = std::make_unique<QtClipboard>();
