@@ -5,9 +5,12 @@
 
 #include <QApplication>
 
-int main(int argc, char* argv[])
+int main(int, char* argv[])
 {
-    QApplication app(argc, argv);
+    // The program reads no command line: the toolkit gets the program's name
+    // alone, so that options such as -reverse or -geometry change nothing.
+    int toolkitArgc = 1;
+    QApplication app(toolkitArgc, argv);
     QApplication::setApplicationName(ui::applicationTitle);
     QApplication::setApplicationVersion(ui::applicationVersion);
     QApplication::setOrganizationName(ui::makerName());

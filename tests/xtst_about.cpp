@@ -3,6 +3,7 @@
 // program's end depends on it.
 
 #include "AboutFixture.h"
+#include "MotifHints.h"
 
 #include "ui/MainWindow.h"
 
@@ -162,34 +163,26 @@ private slots:
         QCOMPARE(min.captured(2).toInt(), 3435 / 15);
         QCOMPARE(max.captured(0).mid(4), min.captured(0).mid(4));
 
-        // Motif hints: flags, functions, decorations. A close box and a
-        // window menu; neither a minimize nor a maximize button.
+        // A close box and a window menu; neither a minimize nor a maximize
+        // button.
         const QString motif = xprop(form2, "_MOTIF_WM_HINTS");
-        static const QRegularExpression numbers(
-            QStringLiteral("= (0x[0-9a-f]+), (0x[0-9a-f]+), (0x[0-9a-f]+)"));
-        const QRegularExpressionMatch hints = numbers.match(motif);
-        QVERIFY2(hints.hasMatch(), qPrintable(motif));
-        const uint flags = hints.captured(1).toUInt(nullptr, 16);
-        const uint functions = hints.captured(2).toUInt(nullptr, 16);
-        const uint decorations = hints.captured(3).toUInt(nullptr, 16);
-        enum { HasFunctions = 1, HasDecorations = 2 };
-        enum { FuncAll = 1, FuncMinimize = 8, FuncMaximize = 16, FuncClose = 32 };
-        enum {
-            DecorAll = 1,
-            DecorTitle = 8,
-            DecorMenu = 16,
-            DecorMinimize = 32,
-            DecorMaximize = 64
-        };
-        QCOMPARE(flags & (HasFunctions | HasDecorations), uint(HasFunctions | HasDecorations));
-        QCOMPARE(functions & (FuncAll | FuncMinimize | FuncMaximize), 0u);
-        QVERIFY(functions & FuncClose);
-        QCOMPARE(decorations & (DecorAll | DecorMinimize | DecorMaximize), 0u);
-        QCOMPARE(decorations & (DecorTitle | DecorMenu), uint(DecorTitle | DecorMenu));
+        const std::optional<MotifHints> hints = MotifHints::parse(motif);
+        QVERIFY2(hints, qPrintable(motif));
+        using M = MotifHints;
+        QCOMPARE(hints->flags & (M::HasFunctions | M::HasDecorations),
+                 uint(M::HasFunctions | M::HasDecorations));
+        QCOMPARE(hints->functions & (M::FuncAll | M::FuncMinimize | M::FuncMaximize), 0u);
+        QVERIFY(hints->functions & M::FuncClose);
+        QCOMPARE(hints->decorations & (M::DecorAll | M::DecorMinimize | M::DecorMaximize), 0u);
+        QCOMPARE(hints->decorations & (M::DecorTitle | M::DecorMenu),
+                 uint(M::DecorTitle | M::DecorMenu));
 
-        // A transient dialog: kept out of task bars that list main windows.
-        QVERIFY2(xprop(form2, "WM_TRANSIENT_FOR").contains(QStringLiteral("window id #")),
-                 qPrintable(xprop(form2, "WM_TRANSIENT_FOR")));
+        // Attached to the main window itself, not to the program's group
+        // leader: task bars list it with the main window, not on its own.
+        const QString transientFor = xprop(form2, "WM_TRANSIENT_FOR");
+        QVERIFY2(transientFor.contains(
+                     QStringLiteral("window id # 0x%1").arg(quintptr(f.window.winId()), 0, 16)),
+                 qPrintable(transientFor));
         QVERIFY(!xprop(&f.window, "WM_TRANSIENT_FOR").contains(QStringLiteral("window id #")));
         const QString type = xprop(form2, "_NET_WM_WINDOW_TYPE");
         QVERIFY2(type.contains(QStringLiteral("= _NET_WM_WINDOW_TYPE_DIALOG")), qPrintable(type));

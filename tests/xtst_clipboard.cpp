@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QMimeData>
 #include <QProcess>
@@ -113,8 +114,9 @@ private:
     QProcess m_xclip;
 };
 
-// The test's own clipboard manager (clipboard-manager.py), as a desktop
-// session would run one.
+// A helper script that prints "ready" once it has taken its part: the
+// test's own clipboard manager (clipboard-manager.py), as a desktop session
+// would run one, or a clipboard owner that never answers.
 class ClipboardManager
 {
 public:
@@ -222,6 +224,38 @@ private slots:
         QVERIFY(other.hold(data, target));
 
         click(window, "Pas");
+
+        QCOMPARE(window.messageArea()->text(), framed);
+    }
+
+    // A clipboard whose owner never answers cannot be read: Paste keeps the
+    // message. One without an owner is empty, and pastes as "{}".
+    void pasteWithAnOwnerThatNeverAnswers_data()
+    {
+        QTest::addColumn<bool>("ownerRuns");
+        QTest::addColumn<QString>("framed");
+        QTest::newRow("an owner that never answers") << true << "{KEEP ME}";
+        QTest::newRow("no owner at all") << false << "{}";
+    }
+
+    void pasteWithAnOwnerThatNeverAnswers()
+    {
+        QFETCH(bool, ownerRuns);
+        QFETCH(QString, framed);
+        ui::MainWindow window;
+        window.load();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.messageArea()->setText(QStringLiteral("keep me"));
+        QGuiApplication::clipboard()->clear();
+        ClipboardManager silent;
+        if (ownerRuns)
+            QVERIFY(silent.start(QFINDTESTDATA("silent-clipboard-owner.py")));
+
+        QElapsedTimer frozen;
+        frozen.start();
+        click(window, "Pas");
+        qInfo("Paste returned after %lld ms", frozen.elapsed());
 
         QCOMPARE(window.messageArea()->text(), framed);
     }

@@ -1,5 +1,6 @@
 // The main window on a real X server without a window manager: what it tells
 // the window manager, and focus moving the way X delivers it.
+#include "MotifHints.h"
 #include "WindowFixture.h"
 
 #include <QApplication>
@@ -51,23 +52,16 @@ void X11MainWindowTest::sizeHintsAreFixed()
 void X11MainWindowTest::noMaximizeButton()
 {
     WindowFixture f;
-    // _MOTIF_WM_HINTS = flags, functions, decorations, ...
-    const QString hints = xprop(f.window->winId(), QStringLiteral("_MOTIF_WM_HINTS"));
-    const QStringList fields = hints.section(u'=', 1).split(u',', Qt::SkipEmptyParts);
-    QVERIFY2(fields.size() >= 3, qPrintable(hints));
-    bool ok = false;
-    const uint functions = fields[1].trimmed().toUInt(&ok, 16);
-    QVERIFY(ok);
-    const uint decorations = fields[2].trimmed().toUInt(&ok, 16);
-    QVERIFY(ok);
-    enum { FuncMinimize = 0x08, FuncMaximize = 0x10, FuncClose = 0x20 };
-    enum { DecorMenu = 0x10, DecorMinimize = 0x20, DecorMaximize = 0x40 };
-    QVERIFY(functions & FuncMinimize);
-    QVERIFY(functions & FuncClose);
-    QVERIFY(!(functions & FuncMaximize));
-    QVERIFY(decorations & DecorMinimize);
-    QVERIFY(decorations & DecorMenu);
-    QVERIFY(!(decorations & DecorMaximize));
+    const QString motif = xprop(f.window->winId(), QStringLiteral("_MOTIF_WM_HINTS"));
+    const std::optional<MotifHints> hints = MotifHints::parse(motif);
+    QVERIFY2(hints, qPrintable(motif));
+    using M = MotifHints;
+    QVERIFY(hints->functions & M::FuncMinimize);
+    QVERIFY(hints->functions & M::FuncClose);
+    QVERIFY(!(hints->functions & M::FuncMaximize));
+    QVERIFY(hints->decorations & M::DecorMinimize);
+    QVERIFY(hints->decorations & M::DecorMenu);
+    QVERIFY(!(hints->decorations & M::DecorMaximize));
 }
 
 void X11MainWindowTest::placedAtOpeningPlace()

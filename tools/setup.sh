@@ -3,11 +3,11 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build git clang libclang-rt-14-dev
+  build-essential cmake ninja-build git pkg-config clang libclang-rt-14-dev clang-format
   qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
   fonts-liberation fonts-dejavu-core
   xvfb xauth x11-utils xclip xdotool python3 python3-xlib
-  imagemagick icewm
+  imagemagick icewm weston qt6-wayland wl-clipboard
   desktop-file-utils appstream lintian dpkg-dev file librsvg2-bin
 )
 

@@ -53,6 +53,13 @@ check_install_tree() {
   "$CMAKE" --install "$BUILD_DIR" --prefix "$tree/usr" >/dev/null
   check_file_list "$tree"
   [ -x "$tree/usr/bin/Ostavel" ] || fail "the program is not executable"
+  [ "$(readlink "$tree/usr/bin/ostavel")" = Ostavel ] || fail "ostavel is not a link to Ostavel"
+  [ "$(readlink "$tree/usr/share/man/man1/ostavel.1.gz")" = Ostavel.1.gz ] ||
+    fail "ostavel.1.gz is not a link to the manual page"
+  # Hardened as Debian's own builds are, without compiler notes.
+  readelf -d "$tree/usr/bin/Ostavel" | grep -q 'FLAGS.*BIND_NOW' || fail "the program is not linked with -z now"
+  readelf -lW "$tree/usr/bin/Ostavel" | grep -q GNU_RELRO || fail "the program has no RELRO segment"
+  ! readelf -SW "$tree/usr/bin/Ostavel" | grep -q '\.comment' || fail "the program has a .comment section"
 
   local icon size kind
   for icon in "$tree"/usr/share/icons/hicolor/*/apps/*; do
@@ -110,6 +117,7 @@ check_deb_runs() {
   [ "$(dpkg-deb -f "$deb" Package)" = "$PACKAGE_NAME" ] || fail "wrong package name"
   [ "$(dpkg-deb -f "$deb" Version)" = "$PACKAGE_VERSION" ] || fail "wrong version"
   [ "$(dpkg-deb -f "$deb" Architecture)" = "$(dpkg --print-architecture)" ] || fail "wrong architecture"
+  [[ $(dpkg-deb -f "$deb" Recommends) == *qt6-wayland* ]] || fail "the package does not recommend qt6-wayland"
 
   rm -rf "$unpacked"
   dpkg -x "$deb" "$unpacked"
@@ -227,7 +235,11 @@ $expected"
 }
 
 check_deb_lintian() {
-  lintian --fail-on error --display-info "$(the_deb)"
+  local report
+  report=$(lintian --fail-on error --display-info "$(the_deb)") || { echo "$report"; fail "lintian found errors"; }
+  echo "$report"
+  ! grep -E 'hardening-no-|binary-has-unneeded-section|no-manual-page' <<<"$report" ||
+    fail "lintian finds the program less hardened or documented than Debian's own"
 }
 
 "check_$1"

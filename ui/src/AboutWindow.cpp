@@ -2,8 +2,10 @@
 
 #include "ui/AboutText.h"
 #include "ui/Constants.h"
+#include "ui/FixedWindowSize.h"
 #include "ui/PasteSafeTextEdit.h"
 #include "ui/ProgramIcon.h"
+#include "ui/WindowFont.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -18,8 +20,9 @@ AboutWindow::AboutWindow()
     setObjectName(QStringLiteral("Form2"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(tr("About %1").arg(applicationTitle));
-    setWindowIcon(programIcon());
-    setFixedSize(twips(4575), twips(3435));
+    setWindowIcon(programIcons());
+    setFont(windowFont());
+    new FixedWindowSize(*this, QSize(twips(4575), twips(3435)));
     setGeometry(twips(1740), twips(2310), width(), height());
 
     // Created in tab order; only Text1 takes the focus.
@@ -65,7 +68,8 @@ QLabel* AboutWindow::makePicture(int index, int left, int top)
     picture->setFrameStyle(QFrame::Box | QFrame::Plain);
     picture->setLineWidth(1);
     picture->setAlignment(Qt::AlignCenter);
-    picture->setPixmap(programIcon());
+    // Drawn for the screen's pixels: sharp at any scale, 32 x 32 in size.
+    picture->setPixmap(programPicture(devicePixelRatioF()));
     picture->setGeometry(twips(left), twips(top), twips(540), twips(540));
     return picture;
 }

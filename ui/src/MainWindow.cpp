@@ -9,6 +9,7 @@
 #include "ui/EditCommands.h"
 #include "ui/FileCommands.h"
 #include "ui/FileDialogs.h"
+#include "ui/FixedWindowSize.h"
 #include "ui/KeyField.h"
 #include "ui/MessageArea.h"
 #include "ui/ProgramIcon.h"
@@ -16,13 +17,16 @@
 #include "ui/QtFileDialogs.h"
 #include "ui/QtMessageDialogs.h"
 #include "ui/TextConvert.h"
+#include "ui/WindowFont.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QGroupBox>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QWindow>
 
 #include <new>
 
@@ -75,7 +79,8 @@ MainWindow::MainWindow(Services services, QWidget* parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(applicationTitle);
-    setWindowIcon(programIcon());
+    setWindowIcon(programIcons());
+    setFont(windowFont());
 
     if (!m_services.clipboard) {
         m_ownClipboard = std::make_unique<QtClipboard>();
@@ -103,9 +108,18 @@ MainWindow::MainWindow(Services services, QWidget* parent)
     m_message->setFocus(Qt::OtherFocusReason);
 }
 
-// Form2 has no parent so that it can outlive a closed main window; a main
-// window that is destroyed still takes it along.
+// Form2 has no parent widget so that it can outlive a closed main window; a
+// main window that is destroyed still takes it along.
 MainWindow::~MainWindow() { delete m_aboutWindow; }
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    // A window attached to another does not keep the program running on its
+    // own; once the main window has gone, Form2 stands alone.
+    if (m_aboutWindow && m_aboutWindow->windowHandle())
+        m_aboutWindow->windowHandle()->setTransientParent(nullptr);
+    QMainWindow::closeEvent(event);
+}
 
 void MainWindow::createControls()
 {
@@ -218,7 +232,7 @@ void MainWindow::placeWindow()
     // is what stands at the opening place.
     const int menuHeight = menuBar()->sizeHint().height();
     const QSize client = centralWidget()->size();
-    setFixedSize(client.width(), client.height() + menuHeight);
+    new FixedWindowSize(*this, QSize(client.width(), client.height() + menuHeight));
     setGeometry(twips(1140), twips(1800) - menuHeight, width(), height());
 }
 
@@ -323,8 +337,13 @@ void MainWindow::mainNoticeChosen()
 
 void MainWindow::aboutChosen()
 {
-    if (!m_aboutWindow)
+    if (!m_aboutWindow) {
         m_aboutWindow = new AboutWindow;
+        // Attached to the main window, so that desktops list it with the
+        // main window instead of giving it a task-bar entry of its own.
+        m_aboutWindow->winId();
+        m_aboutWindow->windowHandle()->setTransientParent(windowHandle());
+    }
     m_aboutWindow->show();
     m_aboutWindow->raise();
     m_aboutWindow->activateWindow();

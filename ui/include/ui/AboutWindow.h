@@ -7,10 +7,11 @@ class QLabel;
 namespace ui {
 
 // The About window, Form2: the program's name and version, the rights and
-// contact lines, the icon twice and the About text. It has no parent, so it
-// stays open when the main window is closed and keeps the program running
-// until it is closed too; as a dialog it is still kept out of task bars.
-// It deletes itself when closed.
+// contact lines, the icon twice and the About text. It has no parent widget,
+// so it stays open when the main window is closed and keeps the program
+// running until it is closed too; the main window attaches it to itself as a
+// transient window, which keeps it out of task bars. It deletes itself when
+// closed.
 class AboutWindow : public QDialog
 {
     Q_OBJECT

@@ -38,6 +38,9 @@ public:
     MessageArea* messageArea() const { return m_message; }
     KeyField* keyField() const { return m_key; }
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void createControls();
     void createActions();

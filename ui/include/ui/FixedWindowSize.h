@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QObject>
+#include <QSize>
+
+class QWidget;
+
+namespace ui {
+
+// Keeps a top-level window at one size, and survives a desktop that
+// maximises it or makes it full screen anyway: a Wayland compositor that
+// does so insists on its own size and ends a program whose window keeps
+// another. The window then takes that size for a moment, its contents
+// staying where they are, and asks to be restored at once.
+class FixedWindowSize : public QObject
+{
+public:
+    FixedWindowSize(QWidget& window, QSize size);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void watchWindowHandle();
+    void stateRequested(Qt::WindowStates states);
+    void release();
+    void fix();
+
+    QWidget& m_window;
+    QSize m_size;
+    bool m_released = false;
+    bool m_watchingHandle = false;
+};
+
+} // namespace ui
