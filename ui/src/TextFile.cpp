@@ -179,9 +179,8 @@ void restore(int fd, const QByteArray& old)
 {
     // A shrinking truncate may have freed blocks the old text needs again.
     ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, off_t(old.size()));
-    pwriteAll(fd, old);
-    ::ftruncate(fd, off_t(old.size()));
-    ::fsync(fd);
+    if (pwriteAll(fd, old) && ::ftruncate(fd, off_t(old.size())) == 0)
+        ::fsync(fd);
 }
 
 } // namespace
