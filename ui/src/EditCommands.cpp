@@ -1,8 +1,8 @@
 #include "ui/EditCommands.h"
 
 #include "ui/Clipboard.h"
-#include "ui/MainWindow.h"
 #include "ui/MessageArea.h"
+#include "ui/MessageFraming.h"
 #include "ui/TextConvert.h"
 
 #include "cipher/uppercase.h"
@@ -18,15 +18,15 @@ QString upperCased(const QString& text)
 
 } // namespace
 
-EditCommands::EditCommands(MainWindow& window, MessageArea& area, Clipboard& clipboard)
-    : m_window(window), m_area(area), m_clipboard(clipboard)
+EditCommands::EditCommands(MessageArea& area, Clipboard& clipboard)
+    : m_area(area), m_clipboard(clipboard)
 {
 }
 
 bool EditCommands::copy()
 {
     MessageArea::EditGroup group(m_area);
-    m_window.addsides();
+    addsides(m_area);
     // The area keeps the framed text whatever happens to the clipboard.
     if (!m_clipboard.clear())
         return false;
@@ -42,7 +42,7 @@ void EditCommands::paste()
     if (text && MessageArea::fits(*text))
         m_area.setText(upperCased(*text));
     text.reset();
-    m_window.addsides();
+    addsides(m_area);
 }
 
 void EditCommands::cut()
