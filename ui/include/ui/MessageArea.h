@@ -109,10 +109,16 @@ private:
 
     // Replaces message positions [from, to) by `inserted` (message form) as
     // one edit block; `result`, when given, is the whole text afterwards.
+    // `inCapitals` says that `inserted` is known to hold no lower case.
     void replace(qsizetype from, qsizetype to, const QString& inserted,
-                 const QString* result = nullptr);
+                 const QString* result = nullptr, bool inCapitals = false);
+    // Puts `text` (message form) in place of the whole text; the history
+    // shares the old and the new string. `changeEnd` is where the part that
+    // differs ends in the new text.
+    void replaceWhole(const QString& text, qsizetype changeEnd, bool inCapitals);
     void noteChange(int position, int removed, int added);
-    void takeChange(qsizetype from, qsizetype to, QString inserted, const QString* result);
+    void takeChange(qsizetype from, qsizetype to, QString inserted, const QString* result,
+                    qsizetype changeEnd = -1);
     void noteContentsChanged();
     void reread();
     void upperCaseInPlace();
@@ -130,10 +136,11 @@ private:
     EditHistory m_history;
     const KnownChange* m_known = nullptr;
 
-    bool m_writing = false;     // a program write, which notifies by itself
-    bool m_applying = false;    // undo or redo, which records nothing
-    bool m_textChanged = false; // since the document last said it changed
-    bool m_overLimits = false;  // the latest change went past the limits
+    bool m_writing = false;        // a program write, which notifies by itself
+    bool m_applying = false;       // undo or redo, which records nothing
+    bool m_textChanged = false;    // since the document last said it changed
+    bool m_overLimits = false;     // the latest change went past the limits
+    bool m_replacingWhole = false; // the document's own notices are not needed
     EditHistory::Replacement m_refused;
 
     int m_scopeDepth = 0;
