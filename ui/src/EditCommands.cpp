@@ -5,18 +5,7 @@
 #include "ui/MessageFraming.h"
 #include "ui/TextConvert.h"
 
-#include "cipher/uppercase.h"
-
 namespace ui {
-namespace {
-
-// Upper-cased before the write, so that the area takes it in one write.
-QString upperCased(const QString& text)
-{
-    return cipher::hasLower(view(text)) ? toQString(cipher::upperCased(view(text))) : text;
-}
-
-} // namespace
 
 EditCommands::EditCommands(MessageArea& area, Clipboard& clipboard)
     : m_area(area), m_clipboard(clipboard)
@@ -39,9 +28,13 @@ void EditCommands::paste()
     // An unreadable clipboard leaves the area as it was; it is framed anyway.
     // So does a text beyond what the area can edit.
     std::optional<QString> text = m_clipboard.text();
-    if (text && MessageArea::fits(*text))
-        m_area.setText(upperCased(*text));
-    text.reset();
+    if (text) {
+        // Upper-cased before the write, so that the area takes it in one.
+        const std::optional<QString> message = MessageArea::admitted(*text);
+        text.reset();
+        if (message)
+            m_area.setText(*message, MessageArea::TextForm::Message);
+    }
     addsides(m_area);
 }
 

@@ -240,13 +240,14 @@ void MainWindow::encipher(bool forward)
     MessageArea::EditGroup group(*m_message);
     ui::trimSpaces(*m_message);
     if (cipher::hasLower(view(m_message->text())))
-        m_message->setText(toQString(cipher::upperCased(view(m_message->text()))));
+        m_message->setText(toQString(cipher::upperCased(view(m_message->text()))),
+                           MessageArea::TextForm::Message);
     addsides();
     ui::cutsides(*m_message);
 
     const QString key = m_key->text();
-    m_message->setText(
-        toQString(cipher::shiftLetters(view(m_message->text()), view(key), forward)));
+    m_message->setText(toQString(cipher::shiftLetters(view(m_message->text()), view(key), forward)),
+                       MessageArea::TextForm::Message);
     addsides();
 }
 

@@ -54,24 +54,41 @@ bool hasOnlyCrLfBreaks(std::u16string_view in)
 
 constexpr std::size_t chunk = 256;
 
-// The text with every line break as CR LF; the text itself when it is so already.
+bool hasLower(const QString& text) { return cipher::hasLower(view(text)); }
+
+QString upperCasedText(const QString& text)
+{
+    if (!hasLower(text))
+        return text;
+    QString out = text;
+    for (QChar& c : out)
+        c = QChar(cipher::upper(c.unicode()));
+    return out;
+}
+
+// The text in capitals with every line break as CR LF, in one copy at most;
+// the text itself when it is so already.
 QString toMessageForm(const QString& text)
 {
     const std::u16string_view in = view(text);
     if (hasOnlyCrLfBreaks(in))
-        return text;
-    std::u16string out;
-    out.reserve(in.size() + in.size() / 8);
+        return upperCasedText(text);
+    // Every break grows by one unit at most.
+    const auto breaks = std::count_if(in.begin(), in.end(), breaksLine);
+    QString out(text.size() + qsizetype(breaks), Qt::Uninitialized);
+    char16_t* o = reinterpret_cast<char16_t*>(out.data());
     for (std::size_t i = 0; i < in.size(); ++i) {
         if (!breaksLine(in[i])) {
-            out.push_back(in[i]);
+            *o++ = cipher::upper(in[i]);
             continue;
         }
-        out.append(u"\r\n");
+        *o++ = u'\r';
+        *o++ = u'\n';
         if (in[i] == u'\r' && i + 1 < in.size() && in[i + 1] == u'\n')
             ++i;
     }
-    return toQString(out);
+    out.truncate(o - reinterpret_cast<char16_t*>(out.data()));
+    return out;
 }
 
 // Document text (blocks separated by U+2029) to message form.
@@ -137,18 +154,6 @@ std::size_t commonSuffix(std::u16string_view a, std::u16string_view b, std::size
     return i;
 }
 
-bool hasLower(const QString& text) { return cipher::hasLower(view(text)); }
-
-QString upperCasedText(const QString& text)
-{
-    if (!hasLower(text))
-        return text;
-    QString out = text;
-    for (QChar& c : out)
-        c = QChar(cipher::upper(c.unicode()));
-    return out;
-}
-
 bool isRedoKey(const QKeyEvent* event)
 {
     if (event->matches(QKeySequence::Redo))
@@ -200,18 +205,24 @@ MessageArea::MessageArea(QWidget* parent) : QPlainTextEdit(parent)
     connect(document(), &QTextDocument::contentsChanged, this, &MessageArea::noteContentsChanged);
 }
 
-bool MessageArea::fits(const QString& text)
+bool MessageArea::fits(const QString& text) { return admitted(text).has_value(); }
+
+std::optional<QString> MessageArea::admitted(const QString& text)
 {
     if (text.size() > qsizetype(2 * cipher::TextLimits::maxCharacters))
-        return false; // not worth looking at
-    return cipher::messageFits(view(toMessageForm(text)));
+        return std::nullopt; // not worth looking at
+    QString message = toMessageForm(text);
+    if (!cipher::messageFits(view(message)))
+        return std::nullopt;
+    return message;
 }
 
-void MessageArea::setText(const QString& text)
+void MessageArea::setText(const QString& text, TextForm form)
 {
     if (text.constData() == m_text.constData() && text.size() == m_text.size())
         return; // the text just read, written back
-    const QString next = toMessageForm(upperCasedText(text));
+    Q_ASSERT(form == TextForm::Any || (!hasLower(text) && hasOnlyCrLfBreaks(view(text))));
+    const QString next = form == TextForm::Message ? text : toMessageForm(text);
     if (next == m_text)
         return;
 

@@ -25,11 +25,19 @@ class MessageArea : public QPlainTextEdit
 public:
     explicit MessageArea(QWidget* parent = nullptr);
 
+    // What a writer knows of the text it writes. A text made from the area's
+    // own text by steps that bring in neither lower case nor line breaks
+    // (trimming, braces, taking characters off the ends, the letter pass) is
+    // in message form already, and the write need not look for either.
+    enum class TextForm { Any, Message };
+
     QString text() const { return m_text; }
-    void setText(const QString& text);
+    void setText(const QString& text, TextForm form = TextForm::Any);
 
     // Whether `text`, written over the whole area, would be within the limits.
     static bool fits(const QString& text);
+    // `text` in message form, ready for a write, when it fits.
+    static std::optional<QString> admitted(const QString& text);
 
     // Positions count a line break as two characters.
     int selectionStart() const;

@@ -14,7 +14,8 @@ void trimSpaces(MessageArea& area);
 void addsides(MessageArea& area);
 
 // cipher::cutsides applied to the message area in place as two writes: the
-// text without its first character, then without its last.
+// text without its first character, then without its last. Meant for the
+// framed text that addsides leaves.
 void cutsides(MessageArea& area);
 
 } // namespace ui
