@@ -14,6 +14,7 @@
 // those beyond FileCommands' limits, and the plain text box is still
 // measured for them.
 
+#include "ui/EditHistory.h"
 #include "ui/FileDialogs.h"
 #include "ui/MainWindow.h"
 #include "ui/MessageArea.h"
@@ -140,13 +141,22 @@ int childWindow(const QString& path, const QString& savePath)
         return refusedExitCode;
     if (qEnvironmentVariableIsSet("BENCH_SCRAMBLES")) {
         // What the edit history adds to a loaded file scrambled again and again.
+        // The bound is the history's budget plus one more copy of the text.
         const long residentAfterLoad = residentKiB();
         for (int i = 0; i < 10; ++i)
             window.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+        const long residentAfter = residentKiB();
+        const qsizetype length = window.messageArea()->text().size();
+        const double boundKiB =
+            double(ui::EditHistory::budgetFor(length) + length * qint64(sizeof(QChar))) / 1024;
+        const double grownKiB = double(residentAfter - residentAfterLoad);
         std::fprintf(stderr,
-                     "RSS after the Load %.1f MiB, after 10 Scrambles %.1f MiB: ratio %.2f\n",
-                     residentAfterLoad / 1024.0, residentKiB() / 1024.0,
-                     double(residentKiB()) / double(residentAfterLoad));
+                     "RSS after the Load %.1f MiB, after 10 Scrambles %.1f MiB (%.2f times)\n"
+                     "growth %.1f MiB against the history's budget plus one text %.1f MiB: "
+                     "ratio %.3f  target <= 1.00  %s\n",
+                     residentAfterLoad / 1024.0, residentAfter / 1024.0,
+                     double(residentAfter) / double(residentAfterLoad), grownKiB / 1024,
+                     boundKiB / 1024, grownKiB / boundKiB, grownKiB <= boundKiB ? "ok" : "OVER");
         return refusedExitCode + 1;
     }
 

@@ -76,14 +76,18 @@ int main(int argc, char* argv[])
     plain.setFont(area->font());
     plain.resize(area->size());
     plain.show();
-    const auto floorFor = [&](const QString& text) {
+    // More runs where one run is short, so that a busy machine moves the
+    // medians less.
+    const auto runsFor = [](qsizetype mib) { return mib == 1 ? 11 : mib == 4 ? 5 : 3; };
+    const auto floorFor = [&](const QString& text, int runs) {
         return medianMs(
-            5, [&] { plain.setPlainText(text); }, [&] { plain.clear(); });
+            runs, [&] { plain.setPlainText(text); }, [&] { plain.clear(); });
     };
 
     for (const qsizetype mib : {1, 4, 16}) {
         const QString text = message(mib << 20);
-        const double floorMs = floorFor(text);
+        const int runs = runsFor(mib);
+        const double floorMs = floorFor(text, runs);
         std::printf("%lld MiB %-36s %10.3f ms\n", static_cast<long long>(mib),
                     "floor: setPlainText", floorMs);
         if (mib == 1) {
@@ -99,15 +103,15 @@ int main(int argc, char* argv[])
             clipboard.held =
                 QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).toLower();
             const double pasteMs = medianMs(
-                5, [&] { paste->click(); }, [&] { area->setText(QStringLiteral("OLD")); });
+                runs, [&] { paste->click(); }, [&] { area->setText(QStringLiteral("OLD")); });
             report("(c) Paste", pasteMs, floorMs, 1.3);
         }
         const double scrambleMs = medianMs(
-            3, [&] { scramble->click(); }, [&] { area->setText(text); });
+            runs, [&] { scramble->click(); }, [&] { area->setText(text); });
         report(qPrintable(QStringLiteral("(b) Scramble, %1 MiB").arg(mib)), scrambleMs, floorMs,
                1.4);
         const double unscrambleMs = medianMs(
-            3, [&] { unscramble->click(); }, [&] { area->setText(text); });
+            runs, [&] { unscramble->click(); }, [&] { area->setText(text); });
         report(qPrintable(QStringLiteral("(b) Unscramble, %1 MiB").arg(mib)), unscrambleMs, floorMs,
                1.4);
     }

@@ -32,15 +32,9 @@ QWidget* control(QWidget* form2, const QString& name, int index = -1)
     return nullptr;
 }
 
-QImage argb(const QImage& image)
-{
-    return image.convertToFormat(QImage::Format_ARGB32);
-}
+QImage argb(const QImage& image) { return image.convertToFormat(QImage::Format_ARGB32); }
 
-QImage iconImage()
-{
-    return argb(ui::programIcon().toImage());
-}
+QImage iconImage() { return argb(ui::programIcon().toImage()); }
 
 QStringList linesOf(const QString& text)
 {
@@ -285,8 +279,8 @@ private slots:
             const QPoint corner((shown.width() - 32) / 2, (shown.height() - 32) / 2);
             for (int y = 0; y < 32; ++y)
                 for (int x = 0; x < 32; ++x)
-                    if (qAlpha(icon.pixel(x, y)) == 255 &&
-                        shown.pixel(corner + QPoint(x, y)) != icon.pixel(x, y))
+                    if (qAlpha(icon.pixel(x, y)) == 255
+                        && shown.pixel(corner + QPoint(x, y)) != icon.pixel(x, y))
                         QFAIL(qPrintable(QStringLiteral("Image1(%1) differs at %2,%3")
                                              .arg(index)
                                              .arg(x)
@@ -305,8 +299,8 @@ private slots:
         for (QWidget* w : form2->findChildren<QWidget*>())
             if (w != text1 && w->isVisible())
                 QVERIFY2(w->focusPolicy() == Qt::NoFocus || !w->isEnabled(),
-                         qPrintable(w->objectName() + QLatin1Char(' ') +
-                                    QString::fromLatin1(w->metaObject()->className())));
+                         qPrintable(w->objectName() + QLatin1Char(' ')
+                                    + QString::fromLatin1(w->metaObject()->className())));
     }
 
     void text1IsAnOrdinaryTextBox()
@@ -400,7 +394,8 @@ private slots:
         area->setSelectionLength(4);
         f.window.keyField()->setText(QStringLiteral("12ab"));
         f.clipboard.holdText(QStringLiteral("{KEPT}"));
-        const bool couldUndo = area->document()->isUndoAvailable();
+        const int undoSteps = area->history().undoSteps();
+        QVERIFY(undoSteps > 0);
 
         f.choose("mai");
         f.choose("mai");
@@ -415,7 +410,8 @@ private slots:
         QCOMPARE(area->text(), QStringLiteral("SOME TEXT\r\nON TWO LINES"));
         QCOMPARE(area->selectionStart(), 3);
         QCOMPARE(area->selectionLength(), 4);
-        QCOMPARE(area->document()->isUndoAvailable(), couldUndo);
+        QCOMPARE(area->history().undoSteps(), undoSteps);
+        QCOMPARE(area->history().redoSteps(), 0);
         QCOMPARE(f.window.keyField()->text(), QStringLiteral("12ab"));
         QCOMPARE(f.clipboard.heldText(), std::optional<QString>(QStringLiteral("{KEPT}")));
         QCOMPARE(f.clipboard.calls(), QStringList());

@@ -1,6 +1,8 @@
 #include "WindowFixture.h"
 
+#include "cipher/shift.h"
 #include "ui/Config.h"
+#include "ui/TextConvert.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -36,6 +38,10 @@ private slots:
     void fixkeyOnClickBeforeScramble();
     void noFixkeyWhenMenuOpens();
     void scrambleAndUnscramble();
+    void commandsMatchTheCipher_data();
+    void commandsMatchTheCipher();
+    void commandWritesStepByStep_data();
+    void commandWritesStepByStep();
     void undoAfterTypingLowerCase();
     void undoStepsThroughCommands();
     void typingInLongTextKeepsView();
@@ -345,6 +351,114 @@ void MainWindowTest::scrambleAndUnscramble()
     area->setText(QString());
     f.button("Command1")->click();
     QCOMPARE(area->text(), QStringLiteral("{}"));
+}
+
+void MainWindowTest::commandsMatchTheCipher_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("key");
+
+    QTest::newRow("empty") << QString() << QStringLiteral("123");
+    QTest::newRow("spaces only") << QStringLiteral("    ") << QStringLiteral("9");
+    QTest::newRow("spaces around")
+        << QStringLiteral("  Hello, World  ") << QStringLiteral("204861735");
+    QTest::newRow("framed") << QStringLiteral("{ABC XYZ}") << QStringLiteral("3");
+    QTest::newRow("framed, spaces outside") << QStringLiteral("  {ZZZ}  ") << QStringLiteral("1");
+    QTest::newRow("spaces inside the braces") << QStringLiteral("{ AB }") << QStringLiteral("12");
+    QTest::newRow("lone open brace") << QStringLiteral("{") << QStringLiteral("5");
+    QTest::newRow("lone close brace") << QStringLiteral("}") << QStringLiteral("5");
+    QTest::newRow("braces the wrong way") << QStringLiteral("}AB{") << QStringLiteral("21");
+    QTest::newRow("only an open brace") << QStringLiteral("{ABC") << QStringLiteral("2");
+    QTest::newRow("only a close brace") << QStringLiteral("ABC}") << QStringLiteral("2");
+    QTest::newRow("line breaks, tab in front")
+        << QStringLiteral("\tRow one\r\nrow two\r\n") << QStringLiteral("3141");
+    QTest::newRow("accented lower case")
+        << QString::fromUtf8("àbç ÿ œ ß µ") << QStringLiteral("77");
+    QTest::newRow("empty key") << QStringLiteral("MOVE NOTHING") << QString();
+    QTest::newRow("key with sign and point") << QStringLiteral("AAAAAA") << QStringLiteral("-1.5");
+    QTest::newRow("key of letters") << QStringLiteral("AAAA") << QStringLiteral("ab9");
+    QTest::newRow("key longer than the message")
+        << QStringLiteral("YZ") << QStringLiteral("3999999");
+    QTest::newRow("surrogate pairs") << QString::fromUtf8("a😀b") << QString::fromUtf8("1😀2");
+}
+
+// The window writes the cipher's steps one by one; what it ends with is what
+// the library gives for the text the area held before the command.
+void MainWindowTest::commandsMatchTheCipher()
+{
+    QFETCH(QString, message);
+    QFETCH(QString, key);
+    WindowFixture f;
+    MessageArea* area = f.text1();
+    f.text2()->setText(key);
+
+    area->setText(message);
+    const QString before = area->text();
+    f.button("Command1")->click();
+    const QString scrambled = area->text();
+    QCOMPARE(scrambled, ui::toQString(cipher::scramble(ui::view(before), ui::view(key))));
+
+    area->setText(message);
+    f.button("Command2")->click();
+    QCOMPARE(area->text(), ui::toQString(cipher::unscramble(ui::view(before), ui::view(key))));
+
+    area->setText(scrambled);
+    f.button("Command2")->click();
+    QCOMPARE(area->text(), ui::toQString(cipher::unscramble(ui::view(scrambled), ui::view(key))));
+}
+
+void MainWindowTest::commandWritesStepByStep_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QStringList>("notified");
+
+    // Trim, upper-case (the area is in capitals already), "{", "}", the two
+    // writes of cutsides, the letter pass, "{", "}".
+    QTest::newRow("Scramble of a text with spaces around")
+        << QStringLiteral("  hi  ") << QStringLiteral("Command1")
+        << QStringList{QStringLiteral("HI"),  QStringLiteral("{HI"), QStringLiteral("{HI}"),
+                       QStringLiteral("HI}"), QStringLiteral("HI"),  QStringLiteral("IJ"),
+                       QStringLiteral("{IJ"), QStringLiteral("{IJ}")};
+    // Identical writes raise nothing: the first framing finds the frame.
+    QTest::newRow("Unscramble of a framed text")
+        << QStringLiteral("{IJ}") << QStringLiteral("Command2")
+        << QStringList{QStringLiteral("IJ}"), QStringLiteral("IJ"), QStringLiteral("HI"),
+                       QStringLiteral("{HI"), QStringLiteral("{HI}")};
+    // The letter pass of the empty text writes the empty text again.
+    QTest::newRow("Scramble of the empty text")
+        << QString() << QStringLiteral("Command1")
+        << QStringList{QStringLiteral("{"), QStringLiteral("{}"), QStringLiteral("}"),
+                       QString(),           QStringLiteral("{"),  QStringLiteral("{}")};
+}
+
+void MainWindowTest::commandWritesStepByStep()
+{
+    QFETCH(QString, message);
+    QFETCH(QString, command);
+    QFETCH(QStringList, notified);
+    WindowFixture f;
+    MessageArea* area = f.text1();
+    f.text2()->setText(QStringLiteral("1"));
+    area->setText(message);
+    const QString before = area->text();
+
+    // Connected after the window's fixcase, so each entry is what a write
+    // left once fixcase had run; the caret stands at the start after each.
+    QStringList seen;
+    QList<int> carets;
+    connect(area, &MessageArea::changed, this, [&] {
+        seen << area->text();
+        carets << area->selectionStart();
+    });
+    f.button(qPrintable(command))->click();
+    QCOMPARE(seen, notified);
+    QCOMPARE(carets, QList<int>(notified.size(), 0));
+
+    // All those writes are one step.
+    area->undo();
+    QCOMPARE(area->text(), before);
+    QCOMPARE(area->history().redoSteps(), 1);
 }
 
 void MainWindowTest::undoAfterTypingLowerCase()

@@ -11,26 +11,54 @@ std::u16string_view trimSpaces(std::u16string_view text) noexcept
     return text.substr(first, last - first + 1);
 }
 
-std::u16string addsides(std::u16string_view text)
+bool lacksOpenBrace(std::u16string_view text) noexcept
 {
-    const std::u16string_view trimmed = trimSpaces(text);
+    return text.empty() || text.front() != openBrace;
+}
+
+std::u16string withOpenBrace(std::u16string_view text)
+{
     std::u16string out;
-    out.reserve(trimmed.size() + 2);
-    if (trimmed.empty() || trimmed.front() != openBrace)
+    out.reserve(text.size() + 1);
+    if (lacksOpenBrace(text))
         out.push_back(openBrace);
-    out.append(trimmed);
-    if (out.back() != closeBrace)
+    out.append(text);
+    return out;
+}
+
+bool lacksCloseBrace(std::u16string_view text) noexcept
+{
+    return text.empty() || text.back() != closeBrace;
+}
+
+std::u16string withCloseBrace(std::u16string_view text)
+{
+    std::u16string out;
+    out.reserve(text.size() + 1);
+    out.append(text);
+    if (lacksCloseBrace(text))
         out.push_back(closeBrace);
     return out;
 }
 
+std::u16string_view withoutFirst(std::u16string_view text) noexcept
+{
+    return text.empty() ? text : text.substr(1);
+}
+
+std::u16string_view withoutLast(std::u16string_view text) noexcept
+{
+    return text.empty() ? text : text.substr(0, text.size() - 1);
+}
+
+std::u16string addsides(std::u16string_view text)
+{
+    return withCloseBrace(withOpenBrace(trimSpaces(text)));
+}
+
 std::u16string cutsides(std::u16string_view framed)
 {
-    // Both braces are single UTF-16 units, so dropping one unit per end is
-    // dropping one character per end.
-    if (framed.size() < 2)
-        return {};
-    return std::u16string(framed.substr(1, framed.size() - 2));
+    return std::u16string(withoutLast(withoutFirst(framed)));
 }
 
 } // namespace cipher

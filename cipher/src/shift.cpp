@@ -32,6 +32,8 @@ std::vector<unsigned char> keyShifts(std::u16string_view key)
     return shifts;
 }
 
+// Trim, upper-case, frame, unframe, shift, frame again: the steps that the
+// main window's Scramble and Unscramble write one by one.
 std::u16string encipher(std::u16string_view message, std::u16string_view key, bool forward)
 {
     const std::u16string framed = addsides(upperCased(trimSpaces(message)));

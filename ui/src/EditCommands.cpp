@@ -1,32 +1,21 @@
 #include "ui/EditCommands.h"
 
 #include "ui/Clipboard.h"
-#include "ui/MainWindow.h"
 #include "ui/MessageArea.h"
+#include "ui/MessageFraming.h"
 #include "ui/TextConvert.h"
 
-#include "cipher/uppercase.h"
-
 namespace ui {
-namespace {
 
-// Upper-cased before the write, so that the area takes it in one write.
-QString upperCased(const QString& text)
-{
-    return cipher::hasLower(view(text)) ? toQString(cipher::upperCased(view(text))) : text;
-}
-
-} // namespace
-
-EditCommands::EditCommands(MainWindow& window, MessageArea& area, Clipboard& clipboard)
-    : m_window(window), m_area(area), m_clipboard(clipboard)
+EditCommands::EditCommands(MessageArea& area, Clipboard& clipboard)
+    : m_area(area), m_clipboard(clipboard)
 {
 }
 
 bool EditCommands::copy()
 {
     MessageArea::EditGroup group(m_area);
-    m_window.addsides();
+    addsides(m_area);
     // The area keeps the framed text whatever happens to the clipboard.
     if (!m_clipboard.clear())
         return false;
@@ -39,10 +28,14 @@ void EditCommands::paste()
     // An unreadable clipboard leaves the area as it was; it is framed anyway.
     // So does a text beyond what the area can edit.
     std::optional<QString> text = m_clipboard.text();
-    if (text && MessageArea::fits(*text))
-        m_area.setText(upperCased(*text));
-    text.reset();
-    m_window.addsides();
+    if (text) {
+        // Upper-cased before the write, so that the area takes it in one.
+        const std::optional<QString> message = MessageArea::admitted(*text);
+        text.reset();
+        if (message)
+            m_area.setText(*message, MessageArea::TextForm::Message);
+    }
+    addsides(m_area);
 }
 
 void EditCommands::cut()

@@ -1,6 +1,5 @@
 #include "ui/MainWindow.h"
 
-#include "cipher/framing.h"
 #include "cipher/keytext.h"
 #include "cipher/shift.h"
 #include "cipher/uppercase.h"
@@ -12,6 +11,7 @@
 #include "ui/FixedWindowSize.h"
 #include "ui/KeyField.h"
 #include "ui/MessageArea.h"
+#include "ui/MessageFraming.h"
 #include "ui/ProgramIcon.h"
 #include "ui/QtClipboard.h"
 #include "ui/QtFileDialogs.h"
@@ -42,19 +42,6 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
     button->setAutoDefault(false);
     button->setDefault(false);
     return button;
-}
-
-// The text without its end spaces; the same string when it has none, so
-// that writing it back costs nothing.
-QString trimmed(const QString& text)
-{
-    const std::u16string_view inner = cipher::trimSpaces(view(text));
-    return inner.size() == std::size_t(text.size()) ? text : toQString(inner);
-}
-
-QString upperCased(const QString& text)
-{
-    return cipher::hasLower(view(text)) ? toQString(cipher::upperCased(view(text))) : text;
 }
 
 // Running out of memory fails the one command: its edit group has taken
@@ -101,7 +88,7 @@ MainWindow::MainWindow(Services services, QWidget* parent)
     connectControls();
     placeWindow();
 
-    m_editCommands = std::make_unique<EditCommands>(*this, *m_message, *m_services.clipboard);
+    m_editCommands = std::make_unique<EditCommands>(*m_message, *m_services.clipboard);
     m_fileCommands = std::make_unique<FileCommands>(*this, *m_message, *m_services.fileDialogs,
                                                     *m_services.dialogs);
 
@@ -243,17 +230,7 @@ void MainWindow::load()
     m_message->clearHistory();
 }
 
-void MainWindow::addsides()
-{
-    MessageArea::EditGroup group(*m_message);
-    m_message->setText(trimmed(m_message->text()));
-    QString text = m_message->text();
-    if (text.isEmpty() || text.front() != QChar(cipher::openBrace))
-        m_message->setText(QChar(cipher::openBrace) + text);
-    text = m_message->text();
-    if (text.back() != QChar(cipher::closeBrace))
-        m_message->setText(text + QChar(cipher::closeBrace));
-}
+void MainWindow::addsides() { ui::addsides(*m_message); }
 
 void MainWindow::fixcase()
 {
@@ -271,18 +248,20 @@ void MainWindow::fixkey()
 
 void MainWindow::encipher(bool forward)
 {
+    // cipher::scramble and cipher::unscramble, step by step: every step is a
+    // write of the area of its own, so that its change notification and
+    // fixcase follow each step as they follow any other change of the area.
     MessageArea::EditGroup group(*m_message);
-    m_message->setText(trimmed(m_message->text()));
-    m_message->setText(upperCased(m_message->text()));
+    ui::trimSpaces(*m_message);
+    if (cipher::hasLower(view(m_message->text())))
+        m_message->setText(toQString(cipher::upperCased(view(m_message->text()))),
+                           MessageArea::TextForm::Message);
     addsides();
-    QString text = m_message->text();
-    m_message->setText(text.right(text.size() - 1));
-    text = m_message->text();
-    m_message->setText(text.left(text.size() - 1));
+    ui::cutsides(*m_message);
 
     const QString key = m_key->text();
-    const QString inner = m_message->text();
-    m_message->setText(toQString(cipher::shiftLetters(view(inner), view(key), forward)));
+    m_message->setText(toQString(cipher::shiftLetters(view(m_message->text()), view(key), forward)),
+                       MessageArea::TextForm::Message);
     addsides();
 }
 

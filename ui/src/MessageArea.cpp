@@ -54,24 +54,41 @@ bool hasOnlyCrLfBreaks(std::u16string_view in)
 
 constexpr std::size_t chunk = 256;
 
-// The text with every line break as CR LF; the text itself when it is so already.
+bool hasLower(const QString& text) { return cipher::hasLower(view(text)); }
+
+QString upperCasedText(const QString& text)
+{
+    if (!hasLower(text))
+        return text;
+    QString out = text;
+    for (QChar& c : out)
+        c = QChar(cipher::upper(c.unicode()));
+    return out;
+}
+
+// The text in capitals with every line break as CR LF, in one copy at most;
+// the text itself when it is so already.
 QString toMessageForm(const QString& text)
 {
     const std::u16string_view in = view(text);
     if (hasOnlyCrLfBreaks(in))
-        return text;
-    std::u16string out;
-    out.reserve(in.size() + in.size() / 8);
+        return upperCasedText(text);
+    // Every break grows by one unit at most.
+    const auto breaks = std::count_if(in.begin(), in.end(), breaksLine);
+    QString out(text.size() + qsizetype(breaks), Qt::Uninitialized);
+    char16_t* o = reinterpret_cast<char16_t*>(out.data());
     for (std::size_t i = 0; i < in.size(); ++i) {
         if (!breaksLine(in[i])) {
-            out.push_back(in[i]);
+            *o++ = cipher::upper(in[i]);
             continue;
         }
-        out.append(u"\r\n");
+        *o++ = u'\r';
+        *o++ = u'\n';
         if (in[i] == u'\r' && i + 1 < in.size() && in[i + 1] == u'\n')
             ++i;
     }
-    return toQString(out);
+    out.truncate(o - reinterpret_cast<char16_t*>(out.data()));
+    return out;
 }
 
 // Document text (blocks separated by U+2029) to message form.
@@ -137,18 +154,6 @@ std::size_t commonSuffix(std::u16string_view a, std::u16string_view b, std::size
     return i;
 }
 
-bool hasLower(const QString& text) { return cipher::hasLower(view(text)); }
-
-QString upperCasedText(const QString& text)
-{
-    if (!hasLower(text))
-        return text;
-    QString out = text;
-    for (QChar& c : out)
-        c = QChar(cipher::upper(c.unicode()));
-    return out;
-}
-
 bool isRedoKey(const QKeyEvent* event)
 {
     if (event->matches(QKeySequence::Redo))
@@ -200,18 +205,24 @@ MessageArea::MessageArea(QWidget* parent) : QPlainTextEdit(parent)
     connect(document(), &QTextDocument::contentsChanged, this, &MessageArea::noteContentsChanged);
 }
 
-bool MessageArea::fits(const QString& text)
+bool MessageArea::fits(const QString& text) { return admitted(text).has_value(); }
+
+std::optional<QString> MessageArea::admitted(const QString& text)
 {
     if (text.size() > qsizetype(2 * cipher::TextLimits::maxCharacters))
-        return false; // not worth looking at
-    return cipher::messageFits(view(toMessageForm(text)));
+        return std::nullopt; // not worth looking at
+    QString message = toMessageForm(text);
+    if (!cipher::messageFits(view(message)))
+        return std::nullopt;
+    return message;
 }
 
-void MessageArea::setText(const QString& text)
+void MessageArea::setText(const QString& text, TextForm form)
 {
     if (text.constData() == m_text.constData() && text.size() == m_text.size())
         return; // the text just read, written back
-    const QString next = toMessageForm(upperCasedText(text));
+    Q_ASSERT(form == TextForm::Any || (!hasLower(text) && hasOnlyCrLfBreaks(view(text))));
+    const QString next = form == TextForm::Message ? text : toMessageForm(text);
     if (next == m_text)
         return;
 
@@ -229,12 +240,20 @@ void MessageArea::setText(const QString& text)
     if (suffix > 0 && (a[n - suffix] == u'\n' || QChar::isLowSurrogate(a[n - suffix])))
         --suffix;
 
-    const QString inserted = prefix == 0 && suffix == 0
-                                 ? next
-                                 : next.mid(qsizetype(prefix), qsizetype(m - prefix - suffix));
     {
         const QScopedValueRollback<bool> writing(m_writing, true);
-        replace(qsizetype(prefix), qsizetype(n - suffix), inserted, &next);
+        if (2 * (n - prefix - suffix) > n) {
+            // Most of the text changes: one whole replacement costs the text
+            // box less than taking the old lines out one by one, and the
+            // history keeps the two strings that exist anyway.
+            replaceWhole(next, qsizetype(m - suffix), true);
+        } else {
+            const QString inserted =
+                prefix == 0 && suffix == 0
+                    ? next
+                    : next.mid(qsizetype(prefix), qsizetype(m - prefix - suffix));
+            replace(qsizetype(prefix), qsizetype(n - suffix), inserted, &next, true);
+        }
         setTextCursor(QTextCursor(document()));
         verticalScrollBar()->setValue(0);
     }
@@ -242,8 +261,12 @@ void MessageArea::setText(const QString& text)
 }
 
 void MessageArea::replace(qsizetype from, qsizetype to, const QString& inserted,
-                          const QString* result)
+                          const QString* result, bool inCapitals)
 {
+    if (from == 0 && to == m_text.size() && to > 0) {
+        replaceWhole(result ? *result : inserted, -1, inCapitals);
+        return;
+    }
     const QScopedValueRollback<bool> writing(m_writing, true);
     const KnownChange known{from, to, &inserted, result};
     const QScopedValueRollback<const KnownChange*> knowing(m_known, &known);
@@ -258,12 +281,32 @@ void MessageArea::replace(qsizetype from, qsizetype to, const QString& inserted,
         cursor.insertText(docText);
     cursor.endEditBlock();
     // Text known to hold no lower case leaves fixcase nothing to look at.
-    if (!hasLower(docText))
+    if (inCapitals || !hasLower(docText))
         m_dirtyFrom = m_dirtyTo = -1;
+}
+
+void MessageArea::replaceWhole(const QString& text, qsizetype changeEnd, bool inCapitals)
+{
+    const QScopedValueRollback<bool> writing(m_writing, true);
+    {
+        const QScopedValueRollback<bool> replacing(m_replacingWhole, true);
+        document()->setPlainText(collapseBreaks(text));
+    }
+    m_documentLength = document()->characterCount() - 1;
+    if (inCapitals || !hasLower(text)) {
+        m_dirtyFrom = m_dirtyTo = -1;
+    } else {
+        m_dirtyFrom = 0;
+        m_dirtyTo = m_documentLength;
+    }
+    takeChange(0, m_text.size(), text, &text, changeEnd);
+    m_textChanged = false;
 }
 
 void MessageArea::noteChange(int position, int removed, int added)
 {
+    if (m_replacingWhole)
+        return;
     const int oldLength = m_documentLength;
     m_documentLength = document()->characterCount() - 1;
     if (m_known) {
@@ -306,7 +349,8 @@ void MessageArea::noteChange(int position, int removed, int added)
     m_dirtyTo = std::max(shift(m_dirtyTo), changeEnd);
 }
 
-void MessageArea::takeChange(qsizetype from, qsizetype to, QString inserted, const QString* result)
+void MessageArea::takeChange(qsizetype from, qsizetype to, QString inserted, const QString* result,
+                             qsizetype changeEnd)
 {
     QString removed = from == 0 && to == m_text.size() ? m_text : m_text.mid(from, to - from);
     if (removed == inserted)
@@ -317,14 +361,16 @@ void MessageArea::takeChange(qsizetype from, qsizetype to, QString inserted, con
                                     std::size_t(to), view(inserted)))
         m_overLimits = true;
 
-    m_lineBreaks += inserted.count(u'\n') - removed.count(u'\n');
+    // Each line break is one block boundary of the document, which has
+    // taken the change already.
+    m_lineBreaks = document()->blockCount() - 1;
     if (result)
         m_text = *result;
     else
         m_text.replace(from, to - from, inserted);
     m_textChanged = true;
 
-    const qsizetype end = from + inserted.size();
+    const qsizetype end = changeEnd >= 0 ? changeEnd : from + inserted.size();
     if (m_overLimits) {
         m_refused = {from, std::move(removed), std::move(inserted)};
         return;
@@ -357,6 +403,8 @@ void MessageArea::reread()
 
 void MessageArea::noteContentsChanged()
 {
+    if (m_replacingWhole)
+        return;
     if (!m_textChanged)
         return;
     m_textChanged = false;

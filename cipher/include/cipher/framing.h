@@ -8,14 +8,33 @@ namespace cipher {
 inline constexpr char16_t openBrace = u'{';
 inline constexpr char16_t closeBrace = u'}';
 
+// The steps that addsides and cutsides are made of. The main window applies
+// the same steps to its message area one write at a time.
+
 // Removes the spaces (U+0020 only) at both ends; tabs and line breaks stay.
 std::u16string_view trimSpaces(std::u16string_view text) noexcept;
+
+// Whether the text is empty or does not begin with "{".
+bool lacksOpenBrace(std::u16string_view text) noexcept;
+// "{" in front of the text unless it begins with one.
+std::u16string withOpenBrace(std::u16string_view text);
+
+// Whether the text is empty or does not end with "}".
+bool lacksCloseBrace(std::u16string_view text) noexcept;
+// "}" behind the text unless it ends with one.
+std::u16string withCloseBrace(std::u16string_view text);
+
+// The text without its first unit, and without its last; the empty text
+// stays empty. Both braces are single units, so on a framed message these
+// drop one character per end.
+std::u16string_view withoutFirst(std::u16string_view text) noexcept;
+std::u16string_view withoutLast(std::u16string_view text) noexcept;
 
 // Trims, then puts "{" in front unless the text begins with one and "}"
 // behind unless it ends with one. The result is at least two characters.
 std::u16string addsides(std::u16string_view text);
 
-// The inner text of a framed message: drops the first and the last unit.
+// The inner text of a framed message: drops the first unit, then the last.
 // Only defined on results of addsides (two characters or more).
 std::u16string cutsides(std::u16string_view framed);
 

@@ -3,14 +3,13 @@
 namespace ui {
 
 class Clipboard;
-class MainWindow;
 class MessageArea;
 
-// The clipboard and edit commands of the main window.
+// The clipboard and edit commands of the main window, on its message area.
 class EditCommands
 {
 public:
-    EditCommands(MainWindow& window, MessageArea& area, Clipboard& clipboard);
+    EditCommands(MessageArea& area, Clipboard& clipboard);
 
     // Returns false when a clipboard step failed and the command stopped.
     bool copy();
@@ -20,7 +19,6 @@ public:
     void blankAll();
 
 private:
-    MainWindow& m_window;
     MessageArea& m_area;
     Clipboard& m_clipboard;
 };

@@ -25,11 +25,19 @@ class MessageArea : public QPlainTextEdit
 public:
     explicit MessageArea(QWidget* parent = nullptr);
 
+    // What a writer knows of the text it writes. A text made from the area's
+    // own text by steps that bring in neither lower case nor line breaks
+    // (trimming, braces, taking characters off the ends, the letter pass) is
+    // in message form already, and the write need not look for either.
+    enum class TextForm { Any, Message };
+
     QString text() const { return m_text; }
-    void setText(const QString& text);
+    void setText(const QString& text, TextForm form = TextForm::Any);
 
     // Whether `text`, written over the whole area, would be within the limits.
     static bool fits(const QString& text);
+    // `text` in message form, ready for a write, when it fits.
+    static std::optional<QString> admitted(const QString& text);
 
     // Positions count a line break as two characters.
     int selectionStart() const;
@@ -109,10 +117,16 @@ private:
 
     // Replaces message positions [from, to) by `inserted` (message form) as
     // one edit block; `result`, when given, is the whole text afterwards.
+    // `inCapitals` says that `inserted` is known to hold no lower case.
     void replace(qsizetype from, qsizetype to, const QString& inserted,
-                 const QString* result = nullptr);
+                 const QString* result = nullptr, bool inCapitals = false);
+    // Puts `text` (message form) in place of the whole text; the history
+    // shares the old and the new string. `changeEnd` is where the part that
+    // differs ends in the new text.
+    void replaceWhole(const QString& text, qsizetype changeEnd, bool inCapitals);
     void noteChange(int position, int removed, int added);
-    void takeChange(qsizetype from, qsizetype to, QString inserted, const QString* result);
+    void takeChange(qsizetype from, qsizetype to, QString inserted, const QString* result,
+                    qsizetype changeEnd = -1);
     void noteContentsChanged();
     void reread();
     void upperCaseInPlace();
@@ -130,10 +144,11 @@ private:
     EditHistory m_history;
     const KnownChange* m_known = nullptr;
 
-    bool m_writing = false;     // a program write, which notifies by itself
-    bool m_applying = false;    // undo or redo, which records nothing
-    bool m_textChanged = false; // since the document last said it changed
-    bool m_overLimits = false;  // the latest change went past the limits
+    bool m_writing = false;        // a program write, which notifies by itself
+    bool m_applying = false;       // undo or redo, which records nothing
+    bool m_textChanged = false;    // since the document last said it changed
+    bool m_overLimits = false;     // the latest change went past the limits
+    bool m_replacingWhole = false; // the document's own notices are not needed
     EditHistory::Replacement m_refused;
 
     int m_scopeDepth = 0;
