@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/AboutText.h"
 #include "ui/Constants.h"
 #include "ui/MainWindow.h"

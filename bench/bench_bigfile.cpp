@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Peak memory of loading and saving a big text file through the real main
 // window, against what a plain QPlainTextEdit holding the same text adds to
 // an empty window. Each measurement runs in a child process of its own, so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the message area's limits come from: the time to lay out one long
 // line, and to type a key in the middle of it, in a text box set up as the
 // message area is, for lines of words and for runs with no place to wrap.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Speed of the message area, as ratios to one QPlainTextEdit::setPlainText
 // of the same text measured in the same run, and what its edit history
 // keeps of repeated commands on a big message.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up time: from launching a program until its first window is mapped
 // on the X server, for the program and for a minimal Qt Widgets program,
 // measured alternately in the same run. Needs DISPLAY (see tools/bench.sh).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The smallest Qt Widgets program that shows one empty window: the yardstick
 // for the program's start-up.
 #include <QApplication>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds in Release and runs every benchmark; the figures are ratios to a
 # floor measured in the same run.
 set -euo pipefail

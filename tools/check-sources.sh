@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Checks the sources as tools/test.sh does before it builds: every C++ file
 # follows .clang-format, and every source and script names its licence in an
 # SPDX line. Prints what is wrong and exits 1; prints nothing when all is well.
@@ -8,7 +9,8 @@ status=0
 
 report=$(mktemp)
 trap 'rm -f "$report"' EXIT
-mapfile -t cxx < <(git ls-files '*.cpp' '*.h' '*.h.in')
+# Templates hold CMake's @VARIABLES@, which are not C++ yet.
+mapfile -t cxx < <(git ls-files '*.cpp' '*.h')
 if ! clang-format --dry-run -Werror "${cxx[@]}" 2>"$report"; then
   grep -E '^[^ ].*: (error|warning):' "$report" | cut -d: -f1 | sort -u \
     | sed 's/$/: not formatted (clang-format -i)/' >&2

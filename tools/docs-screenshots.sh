@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Renders the pictures that the README and the AppStream metainfo show,
 # under a private Xvfb with IceWM for window frames: the main window with a
 # scrambled message, and the About window over it, each cropped to the

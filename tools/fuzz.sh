@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs every fuzz target under libFuzzer for a bounded time, side by side.
 # Usage: tools/fuzz.sh [seconds per target, default 60; 0 skips] [build folder]
 # The build folder is made with clang, AddressSanitizer, UndefinedBehavior-

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Renders the launcher icons under app/data/icons/ from their two sources:
 # the 32 x 32 picture is the program icon itself (ui/resources/ostavel.xpm),
 # the larger ones are drawn from the scalable icon (app/data/icons/ostavel.svg).

@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Sets up, builds everything and runs the whole test suite: once in a normal
 # build, once with other build settings (another default key, maker, contact
 # addresses and application id, so that nothing depends on the defaults),
 # once built with clang under AddressSanitizer and UndefinedBehavior-
 # Sanitizer (any report fails the run), and then every fuzz target for a
 # bounded time in that build (OSTAVEL_FUZZ_SECONDS, default 60; 0 skips the
-# fuzzing). Every build treats warnings as errors.
+# fuzzing). Every build treats warnings as errors, and before any of them
+# tools/check-sources.sh checks formatting and licence lines.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
+tools/check-sources.sh
 jobs=$(nproc)
 
 cmake -S . -B build-tests -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOSTAVEL_WERROR=ON

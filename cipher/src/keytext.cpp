@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cipher/keytext.h"
 
 #include <charconv>

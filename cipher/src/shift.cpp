@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cipher/shift.h"
 
 #include "cipher/framing.h"

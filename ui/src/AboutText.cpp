@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/AboutText.h"
 
 #include "ui/Config.h"

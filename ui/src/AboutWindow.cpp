@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/AboutWindow.h"
 
 #include "ui/AboutText.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/CommonDialog.h"
 
 #include "ui/FileDialogs.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/EditCommands.h"
 
 #include "ui/Clipboard.h"

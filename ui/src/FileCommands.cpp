@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/FileCommands.h"
 
 #include "cipher/codepage.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/MessageArea.h"
 
 #include "cipher/textlimits.h"

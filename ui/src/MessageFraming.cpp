@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/MessageFraming.h"
 
 #include "cipher/framing.h"

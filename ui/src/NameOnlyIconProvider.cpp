@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/NameOnlyIconProvider.h"
 
 #include <QFileInfo>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/QtFileDialogs.h"
 
 #include "ui/NameOnlyIconProvider.h"

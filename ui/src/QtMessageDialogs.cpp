@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/QtMessageDialogs.h"
 
 #include "ui/Constants.h"
