@@ -27,6 +27,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QWindow>
 
 #include <new>
@@ -86,6 +87,7 @@ MainWindow::MainWindow(Services services, QWidget* parent)
     createControls();
     createActions();
     createMenus();
+    createShortcuts();
     connectControls();
     placeWindow();
 
@@ -176,6 +178,28 @@ void MainWindow::createActions()
     m_blankAllAction = make("wipe", tr("&Blank All"));
     m_mainNoticeAction = make("mai", tr("&Main"));
     m_aboutAction = make("about", tr("&About"));
+}
+
+void MainWindow::createShortcuts()
+{
+    // A click leaves the focus on its button, and Ctrl+Z pressed right after
+    // Scramble still means the message. A text box with the focus takes its
+    // own keys first; the key field's steps are its own.
+    auto route = [this](QList<QKeySequence> keys, void (MessageArea::*step)()) {
+        auto* shortcut = new QShortcut(this);
+        shortcut->setKeys(keys);
+        connect(shortcut, &QShortcut::activated, this, [this, step] {
+            if (focusWidget() != m_key)
+                (m_message->*step)();
+        });
+    };
+    route(QKeySequence::keyBindings(QKeySequence::Undo), &MessageArea::undo);
+    QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)})
+        if (!redoKeys.contains(keys))
+            redoKeys.append(keys);
+    route(redoKeys, &MessageArea::redo);
 }
 
 void MainWindow::createMenus()

@@ -46,6 +46,7 @@ private:
     void createControls();
     void createActions();
     void createMenus();
+    void createShortcuts();
     void connectControls();
     void placeWindow();
 
