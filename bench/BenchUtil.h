@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QByteArray>
 #include <QElapsedTimer>
+#include <QFile>
 
 #include <algorithm>
 #include <cstdio>
@@ -32,3 +34,21 @@ inline void report(const char* name, double ms, double floorMs, double target)
     std::printf("%-44s %10.3f ms  ratio %7.3f  target <= %.2f  %s\n", name, ms, ratio, target,
                 ratio <= target ? "ok" : "OVER");
 }
+
+// A figure of this process from /proc/self/status, in KiB: "VmRSS" is what
+// it holds now, "VmHWM" the most it has held; -1 when it cannot be read.
+inline long statusKiB(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray prefix = QByteArray(field) + ':';
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+inline long residentKiB() { return statusKiB("VmRSS"); }
+inline long peakKiB() { return statusKiB("VmHWM"); }

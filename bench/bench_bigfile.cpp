@@ -12,8 +12,10 @@
 //
 // The default is the measurement that matters: 16 MiB of ordinary lines.
 // The other shapes show where the message area stops coping; Load refuses
-// those beyond FileCommands' limits, and the plain text box is still
+// those beyond the text limits, and the plain text box is still
 // measured for them.
+
+#include "BenchUtil.h"
 
 #include "ui/EditHistory.h"
 #include "ui/FileDialogs.h"
@@ -39,31 +41,6 @@
 namespace {
 
 constexpr int refusedExitCode = 2;
-
-// Peak resident set size of this process so far, in KiB.
-long peakKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
-}
-
-long residentKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
-}
 
 class OnePathDialogs : public ui::FileDialogs
 {

@@ -30,19 +30,6 @@ QString message(qsizetype size)
     return text;
 }
 
-// Resident set size of this process now, in KiB.
-long residentKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
-}
-
 class StaticClipboard : public ui::Clipboard
 {
 public:

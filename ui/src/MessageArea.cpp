@@ -424,35 +424,43 @@ void MessageArea::noteContentsChanged()
     emit changed();
 }
 
-void MessageArea::upperCaseInPlace()
+std::optional<std::pair<qsizetype, qsizetype>> MessageArea::lowerCaseSpan() const
 {
     if (m_dirtyFrom < 0)
-        return;
+        return std::nullopt;
+    // The document may report a change one position off at a block edge.
     const int length = document()->characterCount() - 1;
     const int from = std::clamp(m_dirtyFrom - 1, 0, length);
     const int to = std::clamp(m_dirtyTo + 1, 0, length);
+    if (from >= to)
+        return std::nullopt;
     QTextCursor range(document());
     range.setPosition(from);
     range.setPosition(to, QTextCursor::KeepAnchor);
     const QString part = range.selectedText();
     if (!hasLower(part))
-        return;
+        return std::nullopt;
     qsizetype first = 0;
     while (cipher::upper(part[first].unicode()) == part[first].unicode())
         ++first;
     qsizetype last = part.size() - 1;
     while (cipher::upper(part[last].unicode()) == part[last].unicode())
         --last;
+    return std::pair(toMessagePosition(from + int(first)), toMessagePosition(from + int(last) + 1));
+}
 
+void MessageArea::upperCaseInPlace()
+{
+    const auto span = lowerCaseSpan();
+    if (!span)
+        return;
     // The same length, so the caret and the selection keep their places.
     const int anchor = textCursor().anchor();
     const int position = textCursor().position();
     {
         const QScopedValueRollback<bool> joining(m_joinNext, true);
-        const qsizetype messageFrom = toMessagePosition(from + int(first));
-        const qsizetype messageTo = toMessagePosition(from + int(last) + 1);
-        replace(messageFrom, messageTo,
-                upperCasedText(m_text.mid(messageFrom, messageTo - messageFrom)));
+        const auto [from, to] = *span;
+        replace(from, to, upperCasedText(m_text.mid(from, to - from)));
     }
     QTextCursor cursor = textCursor();
     cursor.setPosition(anchor);
@@ -462,36 +470,15 @@ void MessageArea::upperCaseInPlace()
 
 bool MessageArea::upperCaseChanges()
 {
-    if (m_dirtyFrom < 0)
-        return false;
-    // The document may report a change one position off at a block edge.
-    const int length = document()->characterCount() - 1;
-    const int from = std::clamp(m_dirtyFrom - 1, 0, length);
-    const int to = std::clamp(m_dirtyTo + 1, 0, length);
+    const auto span = lowerCaseSpan();
     m_dirtyFrom = m_dirtyTo = -1;
-    if (from >= to)
+    if (!span)
         return false;
-
-    QTextCursor cursor(document());
-    cursor.setPosition(from);
-    cursor.setPosition(to, QTextCursor::KeepAnchor);
-    const QString part = cursor.selectedText();
-    if (!hasLower(part))
-        return false;
-
-    qsizetype first = 0;
-    while (cipher::upper(part[first].unicode()) == part[first].unicode())
-        ++first;
-    qsizetype last = part.size() - 1;
-    while (cipher::upper(part[last].unicode()) == part[last].unicode())
-        --last;
     {
         const QScopedValueRollback<bool> writing(m_writing, true);
         const QScopedValueRollback<bool> joining(m_joinNext, true);
-        const qsizetype messageFrom = toMessagePosition(from + int(first));
-        const qsizetype messageTo = toMessagePosition(from + int(last) + 1);
-        replace(messageFrom, messageTo,
-                upperCasedText(m_text.mid(messageFrom, messageTo - messageFrom)));
+        const auto [from, to] = *span;
+        replace(from, to, upperCasedText(m_text.mid(from, to - from)));
         setTextCursor(QTextCursor(document()));
         verticalScrollBar()->setValue(0);
     }

@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 
 #include <optional>
+#include <utility>
 
 namespace ui {
 
@@ -130,6 +131,9 @@ private:
                     qsizetype changeEnd = -1);
     void noteContentsChanged();
     void reread();
+    // Message positions [from, to) of the lower case in the range changed
+    // since the last upper-casing; none when it holds none.
+    std::optional<std::pair<qsizetype, qsizetype>> lowerCaseSpan() const;
     void upperCaseInPlace();
     void applyStep(const EditHistory::Step& step, bool backwards);
     void rollBackGroup();
