@@ -57,7 +57,7 @@ void InputMethodTest::commit()
 void InputMethodTest::preeditThenCommit()
 {
     WindowFixture f;
-    ui::MessageArea* area = f.text1();
+    ui::MessageArea* area = f.message();
     area->setText(QString());
     QInputMethodEvent composing(QStringLiteral("ni"), {});
     QApplication::sendEvent(area, &composing);

@@ -25,7 +25,7 @@ void SoakTest::randomSession()
                           : 3000;
     QRandomGenerator random(seed);
     WindowFixture f;
-    ui::MessageArea* area = f.text1();
+    ui::MessageArea* area = f.message();
     QSignalSpy notified(area, &ui::MessageArea::changed);
     const QString typable = QString::fromUtf8("abcxyzABCXYZ 019{}.,àÿßéœ");
 
@@ -79,7 +79,7 @@ void SoakTest::randomSession()
             what = QStringLiteral("redo");
             break;
         case 10:
-            f.text2()->setText(QString::number(random.bounded(1000000)));
+            f.key()->setText(QString::number(random.bounded(1000000)));
             f.button(random.bounded(2) ? "Command1" : "Command2")->click();
             what = QStringLiteral("scramble or unscramble");
             command = true;
