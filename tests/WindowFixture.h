@@ -25,7 +25,10 @@ inline QList<QWidget*> aboutWindows()
     return found;
 }
 
-inline void runDeferredDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+inline void runDeferredDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 // A main window as the program starts it, on scripted dialogs and a scripted
 // clipboard (or the clipboard a test hands in): created, loaded, and then
@@ -56,7 +59,10 @@ public:
     WindowFixture(const WindowFixture&) = delete;
     WindowFixture& operator=(const WindowFixture&) = delete;
 
-    ui::MessageArea* message() const { return window.findChild<ui::MessageArea*>(QStringLiteral("Text1")); }
+    ui::MessageArea* message() const
+    {
+        return window.findChild<ui::MessageArea*>(QStringLiteral("Text1"));
+    }
     ui::KeyField* key() const { return window.findChild<ui::KeyField*>(QStringLiteral("Text2")); }
     QPushButton* button(const QString& name) const { return window.findChild<QPushButton*>(name); }
     QAction* action(const QString& name) const { return window.findChild<QAction*>(name); }

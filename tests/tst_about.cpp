@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The About window and the Help menu, on the offscreen platform.
 
 #include "WindowFixture.h"
@@ -380,8 +381,7 @@ private slots:
         QVERIFY(!QApplication::activeModalWidget());
         f.message()->setText(QStringLiteral("AB"));
         f.key()->setText(QStringLiteral("1"));
-        QTest::mouseClick(f.button(QStringLiteral("Command1")),
-                          Qt::LeftButton);
+        QTest::mouseClick(f.button(QStringLiteral("Command1")), Qt::LeftButton);
         QCOMPARE(f.message()->text(), QStringLiteral("{BC}"));
     }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a screen reader finds in both windows: it walks the accessible tree
 // and reads each node's role and name, and it announces the control that
 // takes the focus as the user tabs through the main window.

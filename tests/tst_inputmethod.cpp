@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text that an input method commits into the message area arrives upper-cased,
 // like typed text: in the area on its own, where nothing else upper-cases,
 // and in the main window.

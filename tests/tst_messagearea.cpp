@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The message area's own edit history and its limits: a model of the texts
 // the user has seen, checked after every random step, and one row for each
 // way a step used to go wrong.

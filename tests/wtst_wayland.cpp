@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window and the About window under a real Wayland compositor
 // (weston nested in a private Xvfb, tests/with-weston.sh), with the real
 // clipboard, driven by key presses sent through weston's X window.

@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: MIT
 // The About window on a real X server (a private Xvfb with no window
 // manager): the hints it gives a window manager, its stacking, and how the
 // program's end depends on it.
 
-#include "WindowFixture.h"
 #include "MotifHints.h"
+#include "WindowFixture.h"
 
 #include "ui/MainWindow.h"
 
@@ -226,8 +227,7 @@ private slots:
 
         QTimer::singleShot(0, &f.window, [&] {
             if (byButton)
-                QTest::mouseClick(f.button(QStringLiteral("Command4")),
-                                  Qt::LeftButton);
+                QTest::mouseClick(f.button(QStringLiteral("Command4")), Qt::LeftButton);
             else
                 f.run("quit");
         });

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text boxes' own paste when the X clipboard or the primary selection
 // has nothing to give: no owner at all. Nothing is inserted, and the text
 // box goes on working.

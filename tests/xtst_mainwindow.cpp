@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window on a real X server without a window manager: what it tells
 // the window manager, and focus moving the way X delivers it.
 #include "MotifHints.h"
