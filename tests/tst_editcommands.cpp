@@ -32,6 +32,7 @@ void fill(ScriptedClipboard& clipboard, Held held, const QString& text)
 Q_DECLARE_METATYPE(Held)
 Q_DECLARE_METATYPE(ScriptedClipboard::Operation)
 
+// No edit command may show a dialog: the scripted dialogs record any that is shown.
 class EditCommandsTest : public QObject
 {
     Q_OBJECT
