@@ -1,10 +1,7 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
-#include "ScriptedFileDialogs.h"
-#include "ScriptedMessageDialogs.h"
-
-#include "ui/MainWindow.h"
-#include "ui/MessageArea.h"
+#include "WindowFixture.h"
 
 #include <QAction>
 #include <QByteArray>
@@ -25,7 +22,7 @@
 #include <unistd.h>
 
 // What the file tests share: the system's two prompts, a look at a file's
-// bytes, a main window whose dialogs are scripted, and a child process run
+// bytes, the main window of WindowFixture, and a child process run
 // as a user who is not root.
 
 inline const QString fileError = QStringLiteral("File Error");
@@ -46,17 +43,6 @@ inline void writeBytes(const QString& path, const QByteArray& bytes)
     QFile file(path);
     QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
     QCOMPARE(file.write(bytes), bytes.size());
-}
-
-inline std::unique_ptr<ui::MainWindow> makeFileWindow(ScriptedFileDialogs& files,
-                                                      ScriptedMessageDialogs& messages)
-{
-    ui::Services services;
-    services.dialogs = &messages;
-    services.fileDialogs = &files;
-    auto window = std::make_unique<ui::MainWindow>(services);
-    window->load();
-    return window;
 }
 
 // The user a test runs as when it must not be root: nobody, or whoever runs
@@ -136,9 +122,10 @@ protected:
     {
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
-        m_files = std::make_unique<ScriptedFileDialogs>();
-        m_messages = std::make_unique<ScriptedMessageDialogs>();
-        m_window = makeFileWindow(*m_files, *m_messages);
+        m_fixture = std::make_unique<WindowFixture>(WindowFixture::Hidden);
+        m_files = &m_fixture->files;
+        m_messages = &m_fixture->dialogs;
+        m_window = &m_fixture->window;
     }
 
     // Checks that every scripted answer was taken.
@@ -146,9 +133,10 @@ protected:
     {
         const int files = m_files ? m_files->pendingAnswers() : 0;
         const int messages = m_messages ? m_messages->pendingAnswers() : 0;
-        m_window.reset();
-        m_messages.reset();
-        m_files.reset();
+        m_window = nullptr;
+        m_messages = nullptr;
+        m_files = nullptr;
+        m_fixture.reset();
         if (m_dir) {
             // Read-only folders left by a test would stop the removal as non-root.
             ::chmod(QFile::encodeName(m_dir->path()).constData(), 0700);
@@ -164,8 +152,8 @@ protected:
 
     QString path(const QString& name) const { return m_dir->filePath(name); }
     ui::MessageArea* area() const { return m_window->messageArea(); }
-    void load() { m_window->findChild<QAction*>(QStringLiteral("load"))->trigger(); }
-    void save() { m_window->findChild<QAction*>(QStringLiteral("save"))->trigger(); }
+    void load() { m_fixture->run(QStringLiteral("load")); }
+    void save() { m_fixture->run(QStringLiteral("save")); }
     // Everything in the test's folder, hidden names included.
     QStringList entries(const QString& folder = {}) const
     {
@@ -179,7 +167,9 @@ protected:
     }
 
     std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<ScriptedFileDialogs> m_files;
-    std::unique_ptr<ScriptedMessageDialogs> m_messages;
-    std::unique_ptr<ui::MainWindow> m_window;
+    std::unique_ptr<WindowFixture> m_fixture;
+    // Parts of m_fixture, under the names the file tests use.
+    ScriptedFileDialogs* m_files = nullptr;
+    ScriptedMessageDialogs* m_messages = nullptr;
+    ui::MainWindow* m_window = nullptr;
 };

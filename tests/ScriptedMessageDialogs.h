@@ -1,13 +1,14 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include "ui/MessageDialogs.h"
 
 #include <QList>
 #include <QPointer>
-#include <QWidget>
 #include <QQueue>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 
 // Answers message dialogs from a queue and records every one shown. A dialog
 // with OK alone answers 1 without taking from the queue; a Yes/No dialog takes

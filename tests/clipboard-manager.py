@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """A minimal X11 clipboard manager for the tests.
 
 It owns CLIPBOARD_MANAGER. When a program that owns the clipboard asks it to

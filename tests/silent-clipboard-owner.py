@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """An X11 clipboard owner that never answers, for the tests.
 
 It takes the CLIPBOARD selection, prints "ready" and then reads every

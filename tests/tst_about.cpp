@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: MIT
 // The About window and the Help menu, on the offscreen platform.
 
-#include "AboutFixture.h"
+#include "WindowFixture.h"
 
 #include "ui/AboutText.h"
 #include "ui/Config.h"
@@ -78,7 +79,7 @@ private slots:
 
     void bothWindowsBearTheIcon()
     {
-        Form1 f;
+        WindowFixture f(WindowFixture::Hidden);
         QDialog* form2 = f.openAbout();
         QVERIFY(form2);
         QCOMPARE(argb(f.window.windowIcon().pixmap(32, 32).toImage()), iconImage());
@@ -151,7 +152,7 @@ private slots:
 
     void windowSettings()
     {
-        Form1 f;
+        WindowFixture f(WindowFixture::Hidden);
         QDialog* form2 = f.openAbout();
         QVERIFY(form2);
         QCOMPARE(form2->windowTitle(), QStringLiteral("About Ostavel"));
@@ -194,7 +195,7 @@ private slots:
         QFETCH(int, index);
         QFETCH(QRect, twipsRect);
         QFETCH(int, alignment);
-        Form1 f;
+        WindowFixture f(WindowFixture::Hidden);
         QDialog* form2 = f.openAbout();
         QVERIFY(form2);
         QWidget* widget = control(form2, name, index);
@@ -211,7 +212,7 @@ private slots:
 
     void labelTexts()
     {
-        Form1 f;
+        WindowFixture f(WindowFixture::Hidden);
         QDialog* form2 = f.openAbout();
         QVERIFY(form2);
         auto text = [&](const char* name) {
@@ -232,7 +233,7 @@ private slots:
 
     void labelTextsFitTheirLabels()
     {
-        Form1 f;
+        WindowFixture f(WindowFixture::Hidden);
         QDialog* form2 = f.openAbout();
         QVERIFY(form2);
         for (const char* name : {"Label1", "Label2", "Label3", "Label4"}) {
@@ -247,7 +248,7 @@ private slots:
 
     void fonts()
     {
-        Form1 f;
+        WindowFixture f(WindowFixture::Hidden);
         QDialog* form2 = f.openAbout();
         QVERIFY(form2);
         const QFont title = control(form2, QStringLiteral("Label1"))->font();
@@ -265,7 +266,7 @@ private slots:
 
     void picturesShowTheIconUnscaledInAThinBorder()
     {
-        Form1 f;
+        WindowFixture f(WindowFixture::Hidden);
         QDialog* form2 = f.openAbout();
         QVERIFY(form2);
         const QImage icon = iconImage();
@@ -290,7 +291,7 @@ private slots:
 
     void onlyText1TakesTheFocus()
     {
-        Form1 f;
+        WindowFixture f(WindowFixture::Hidden);
         QDialog* form2 = f.showWithAbout();
         QVERIFY(form2);
         QVERIFY(QTest::qWaitForWindowActive(form2));
@@ -305,7 +306,7 @@ private slots:
 
     void text1IsAnOrdinaryTextBox()
     {
-        Form1 f;
+        WindowFixture f(WindowFixture::Hidden);
         QDialog* form2 = f.openAbout();
         QVERIFY(form2);
         auto* text1 = qobject_cast<QPlainTextEdit*>(control(form2, QStringLiteral("Text1")));
@@ -324,7 +325,7 @@ private slots:
 
     void aboutTwiceGivesOneWindowBroughtToTheFront()
     {
-        Form1 f;
+        WindowFixture f(WindowFixture::Hidden);
         QDialog* form2 = f.showWithAbout();
         QVERIFY(form2);
         QVERIFY(QTest::qWaitForWindowActive(form2));
@@ -339,7 +340,7 @@ private slots:
 
     void closingDiscardsEditsAndAboutShowsTheTextAgain()
     {
-        Form1 f;
+        WindowFixture f(WindowFixture::Hidden);
         QPointer<QDialog> first = f.openAbout();
         QVERIFY(first);
         auto* text1 = qobject_cast<QPlainTextEdit*>(control(first, QStringLiteral("Text1")));
@@ -364,7 +365,7 @@ private slots:
 
     void escapeDoesNotCloseIt()
     {
-        Form1 f;
+        WindowFixture f(WindowFixture::Hidden);
         QDialog* form2 = f.openAbout();
         QVERIFY(form2);
         QTest::keyClick(control(form2, QStringLiteral("Text1")), Qt::Key_Escape);
@@ -375,30 +376,29 @@ private slots:
 
     void mainWindowWorksBesideIt()
     {
-        Form1 f;
+        WindowFixture f(WindowFixture::Hidden);
         QVERIFY(f.showWithAbout());
         QVERIFY(!QApplication::activeModalWidget());
-        f.window.messageArea()->setText(QStringLiteral("AB"));
-        f.window.keyField()->setText(QStringLiteral("1"));
-        QTest::mouseClick(f.window.findChild<QPushButton*>(QStringLiteral("Command1")),
-                          Qt::LeftButton);
-        QCOMPARE(f.window.messageArea()->text(), QStringLiteral("{BC}"));
+        f.message()->setText(QStringLiteral("AB"));
+        f.key()->setText(QStringLiteral("1"));
+        QTest::mouseClick(f.button(QStringLiteral("Command1")), Qt::LeftButton);
+        QCOMPARE(f.message()->text(), QStringLiteral("{BC}"));
     }
 
     void mainNoticeShowsEveryTimeAndChangesNothing()
     {
-        Form1 f;
-        ui::MessageArea* area = f.window.messageArea();
+        WindowFixture f(WindowFixture::Hidden);
+        ui::MessageArea* area = f.message();
         area->setText(QStringLiteral("SOME TEXT\r\nON TWO LINES"));
         area->setSelectionStart(3);
         area->setSelectionLength(4);
-        f.window.keyField()->setText(QStringLiteral("12ab"));
+        f.key()->setText(QStringLiteral("12ab"));
         f.clipboard.holdText(QStringLiteral("{KEPT}"));
         const int undoSteps = area->history().undoSteps();
         QVERIFY(undoSteps > 0);
 
-        f.choose("mai");
-        f.choose("mai");
+        f.run("mai");
+        f.run("mai");
 
         QCOMPARE(f.dialogs.shown.size(), 2);
         for (const ScriptedMessageDialogs::Shown& shown : f.dialogs.shown) {
@@ -412,7 +412,7 @@ private slots:
         QCOMPARE(area->selectionLength(), 4);
         QCOMPARE(area->history().undoSteps(), undoSteps);
         QCOMPARE(area->history().redoSteps(), 0);
-        QCOMPARE(f.window.keyField()->text(), QStringLiteral("12ab"));
+        QCOMPARE(f.key()->text(), QStringLiteral("12ab"));
         QCOMPARE(f.clipboard.heldText(), std::optional<QString>(QStringLiteral("{KEPT}")));
         QCOMPARE(f.clipboard.calls(), QStringList());
         QVERIFY(aboutWindows().isEmpty());

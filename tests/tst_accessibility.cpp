@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: MIT
 // What a screen reader finds in both windows: it walks the accessible tree
 // and reads each node's role and name, and it announces the control that
 // takes the focus as the user tabs through the main window.
 
+#include "AboutFixture.h"
 #include "WindowFixture.h"
 
 #include "ui/AboutText.h"
@@ -57,16 +59,6 @@ bool isContainer(QAccessible::Role role)
     return role == QAccessible::Client || role == QAccessible::MenuBar
            || role == QAccessible::ScrollBar || role == QAccessible::Separator;
 }
-
-struct AboutFixture
-{
-    AboutFixture()
-    {
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-    }
-    ui::AboutWindow window;
-};
 
 } // namespace
 
@@ -125,7 +117,7 @@ void AccessibilityTest::mainWindowNodes()
     QFETCH(QAccessible::Role, role);
     QFETCH(QString, name);
     WindowFixture f;
-    const QList<Node> found = named(accessibleTree(f.window.get()), objectName);
+    const QList<Node> found = named(accessibleTree(&f.window), objectName);
     QCOMPARE(found.size(), 1);
     QCOMPARE(found.front().role, role);
     QCOMPARE(found.front().name, name);
@@ -134,7 +126,7 @@ void AccessibilityTest::mainWindowNodes()
 void AccessibilityTest::menuBarOpensNamedMenus()
 {
     WindowFixture f;
-    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(f.window.get());
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&f.window);
     QAccessibleInterface* bar = nullptr;
     for (int i = 0; i < window->childCount() && !bar; ++i)
         if (window->child(i)->role() == QAccessible::MenuBar)
@@ -196,7 +188,7 @@ void AccessibilityTest::everyControlHasAName()
     WindowFixture main;
     AboutFixture about;
     for (QWidget* window :
-         {static_cast<QWidget*>(main.window.get()), static_cast<QWidget*>(&about.window)}) {
+         {static_cast<QWidget*>(&main.window), static_cast<QWidget*>(&about.window)}) {
         const QList<Node> nodes = accessibleTree(window);
         QVERIFY(nodes.size() > 1);
         for (const Node& node : nodes)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every caption, label and menu title of both windows fits its control at
 // the desktop font sizes and scales people use. Each case runs in a child
 // process of its own, since a scale factor is read once, before the

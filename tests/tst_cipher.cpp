@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cipher/framing.h"
 #include "cipher/keytext.h"
 #include "cipher/shift.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cipher/codepage.h"
 
 #include <QTest>

@@ -1,10 +1,9 @@
-#include "ScriptedClipboard.h"
+// SPDX-License-Identifier: MIT
+#include "WindowFixture.h"
 
 #include "ui/KeyField.h"
 #include "ui/MainWindow.h"
 #include "ui/MessageArea.h"
-#include "ui/MessageDialogs.h"
-#include "ui/Services.h"
 
 #include <QAction>
 #include <QPushButton>
@@ -12,56 +11,6 @@
 #include <QTest>
 
 namespace {
-
-// No command here may show a dialog; this one only counts them.
-class CountingDialogs : public ui::MessageDialogs
-{
-public:
-    int shown = 0;
-    Answer show(QWidget*, const QString&, Buttons, const QString&) override
-    {
-        ++shown;
-        return Ok;
-    }
-};
-
-// The real main window on a scripted clipboard.
-class Form
-{
-public:
-    Form() : window(ui::Services{&clipboard, &dialogs, nullptr})
-    {
-        window.load();
-        window.show();
-    }
-
-    bool exposed() { return QTest::qWaitForWindowExposed(&window); }
-
-    ui::MessageArea* area() const
-    {
-        return window.findChild<ui::MessageArea*>(QStringLiteral("Text1"));
-    }
-    ui::KeyField* keyField() const
-    {
-        return window.findChild<ui::KeyField*>(QStringLiteral("Text2"));
-    }
-
-    // Clicks the button or chooses the menu item of that name.
-    void run(const QString& control)
-    {
-        if (auto* button = window.findChild<QPushButton*>(control)) {
-            QTest::mouseClick(button, Qt::LeftButton);
-            return;
-        }
-        auto* action = window.findChild<QAction*>(control);
-        QVERIFY2(action, qPrintable(control));
-        action->trigger();
-    }
-
-    ScriptedClipboard clipboard;
-    CountingDialogs dialogs;
-    ui::MainWindow window;
-};
 
 enum class Held { Text, Picture, Nothing, Unreadable };
 
@@ -83,6 +32,7 @@ void fill(ScriptedClipboard& clipboard, Held held, const QString& text)
 Q_DECLARE_METATYPE(Held)
 Q_DECLARE_METATYPE(ScriptedClipboard::Operation)
 
+// No edit command may show a dialog: the scripted dialogs record any that is shown.
 class EditCommandsTest : public QObject
 {
     Q_OBJECT
@@ -114,18 +64,17 @@ private slots:
         QFETCH(Held, held);
         QFETCH(QString, framed);
 
-        Form form;
-        QVERIFY(form.exposed());
+        WindowFixture form(WindowFixture::Shown);
         fill(form.clipboard, held, QStringLiteral("old text"));
-        form.area()->setText(before);
+        form.message()->setText(before);
 
         form.run(control);
 
-        QCOMPARE(form.area()->text(), framed);
+        QCOMPARE(form.message()->text(), framed);
         QCOMPARE(form.clipboard.heldText(), framed);
         QVERIFY(!form.clipboard.holdsPicture());
         QCOMPARE(form.clipboard.calls(), QStringList({"clear", "setText"}));
-        QCOMPARE(form.dialogs.shown, 0);
+        QCOMPARE(form.dialogs.shown.size(), 0);
     }
 
     void cut_data()
@@ -146,16 +95,15 @@ private slots:
         QFETCH(QString, before);
         QFETCH(QString, framed);
 
-        Form form;
-        QVERIFY(form.exposed());
+        WindowFixture form(WindowFixture::Shown);
         form.clipboard.holdPicture();
-        form.area()->setText(before);
+        form.message()->setText(before);
 
         form.run(QStringLiteral("cut"));
 
         QCOMPARE(form.clipboard.heldText(), framed);
         QVERIFY(!form.clipboard.holdsPicture());
-        QCOMPARE(form.area()->text(), QString());
+        QCOMPARE(form.message()->text(), QString());
     }
 
     // A clipboard that fails stops the command; the message stays in the
@@ -184,18 +132,17 @@ private slots:
         QFETCH(QStringList, calls);
         QFETCH(std::optional<QString>, heldAfter);
 
-        Form form;
-        QVERIFY(form.exposed());
+        WindowFixture form(WindowFixture::Shown);
         form.clipboard.holdText(QStringLiteral("old text"));
         form.clipboard.failOn(failing);
-        form.area()->setText(QStringLiteral("  attack at dawn "));
+        form.message()->setText(QStringLiteral("  attack at dawn "));
 
         form.run(control);
 
-        QCOMPARE(form.area()->text(), QStringLiteral("{ATTACK AT DAWN}"));
+        QCOMPARE(form.message()->text(), QStringLiteral("{ATTACK AT DAWN}"));
         QCOMPARE(form.clipboard.calls(), calls);
         QCOMPARE(form.clipboard.heldText(), heldAfter);
-        QCOMPARE(form.dialogs.shown, 0);
+        QCOMPARE(form.dialogs.shown.size(), 0);
     }
 
     void paste_data()
@@ -232,35 +179,33 @@ private slots:
         QFETCH(QString, clipboardText);
         QFETCH(QString, framed);
 
-        Form form;
-        QVERIFY(form.exposed());
+        WindowFixture form(WindowFixture::Shown);
         fill(form.clipboard, held, clipboardText);
         const std::optional<QString> heldBefore = form.clipboard.heldText();
         const bool pictureBefore = form.clipboard.holdsPicture();
-        form.area()->setText(QStringLiteral("  attack at dawn "));
+        form.message()->setText(QStringLiteral("  attack at dawn "));
 
         form.run(control);
 
-        QCOMPARE(form.area()->text(), framed);
+        QCOMPARE(form.message()->text(), framed);
         // Paste only reads the clipboard.
         QCOMPARE(form.clipboard.calls(), QStringList{"text"});
         QCOMPARE(form.clipboard.heldText(), heldBefore);
         QCOMPARE(form.clipboard.holdsPicture(), pictureBefore);
-        QCOMPARE(form.dialogs.shown, 0);
+        QCOMPARE(form.dialogs.shown.size(), 0);
     }
 
     void copyThenPasteChangesNothing()
     {
-        Form form;
-        QVERIFY(form.exposed());
-        form.area()->setText(QStringLiteral("  first line\r\n  second line  "));
+        WindowFixture form(WindowFixture::Shown);
+        form.message()->setText(QStringLiteral("  first line\r\n  second line  "));
 
         form.run(QStringLiteral("Cop"));
-        const QString copied = form.area()->text();
+        const QString copied = form.message()->text();
         QCOMPARE(copied, QStringLiteral("{FIRST LINE\r\n  SECOND LINE}"));
         form.run(QStringLiteral("Pas"));
 
-        QCOMPARE(form.area()->text(), copied);
+        QCOMPARE(form.message()->text(), copied);
         QCOMPARE(form.clipboard.heldText(), copied);
     }
 
@@ -285,16 +230,15 @@ private slots:
         QFETCH(QString, control);
         QFETCH(QString, after);
 
-        Form form;
-        QVERIFY(form.exposed());
+        WindowFixture form(WindowFixture::Shown);
         form.clipboard.holdText(QStringLiteral(" from the clipboard "));
-        form.area()->setText(QStringLiteral("  hello  "));
+        form.message()->setText(QStringLiteral("  hello  "));
 
         form.run(control);
-        QCOMPARE(form.area()->text(), after);
-        form.area()->undo();
+        QCOMPARE(form.message()->text(), after);
+        form.message()->undo();
 
-        QCOMPARE(form.area()->text(), QStringLiteral("  HELLO  "));
+        QCOMPARE(form.message()->text(), QStringLiteral("  HELLO  "));
     }
 
     void selectAll_data()
@@ -314,15 +258,14 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, focusInKeyField);
 
-        Form form;
-        QVERIFY(form.exposed());
+        WindowFixture form(WindowFixture::Shown);
         form.window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&form.window));
         form.clipboard.holdText(QStringLiteral("untouched"));
-        ui::MessageArea* area = form.area();
+        ui::MessageArea* area = form.message();
         area->setText(text);
         area->setSelectionStart(int(text.size()) / 2);
-        QWidget* focused = focusInKeyField ? static_cast<QWidget*>(form.keyField()) : area;
+        QWidget* focused = focusInKeyField ? static_cast<QWidget*>(form.key()) : area;
         focused->setFocus(Qt::OtherFocusReason);
         QVERIFY(focused->hasFocus());
 
@@ -349,10 +292,9 @@ private slots:
     {
         QFETCH(QString, before);
 
-        Form form;
-        QVERIFY(form.exposed());
+        WindowFixture form(WindowFixture::Shown);
         form.clipboard.holdText(QStringLiteral("untouched"));
-        ui::MessageArea* area = form.area();
+        ui::MessageArea* area = form.message();
         area->setText(before);
         const int undoSteps = area->history().undoSteps();
         QSignalSpy changes(area, &ui::MessageArea::changed);

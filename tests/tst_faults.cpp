@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files that go wrong under the Load and Save commands: changed behind the
 // program's back, refused by the system, or far too big. Each case ends in
 // "File Error" or in a finished command, and never loses the old file or the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "FileWindow.h"
 
 #include "ui/CommonDialog.h"
@@ -697,8 +698,9 @@ void FileCommandsTest::qtDialogCompletesOnlyTheSaveName()
     QFileDialog dialog;
     ui::QtFileDialogs::configure(dialog, request);
     QVERIFY(dialog.testOption(QFileDialog::DontUseNativeDialog));
-    QCOMPARE(dialog.acceptMode(), ui::DialogAction(action) == ui::DialogAction::ShowSave ? QFileDialog::AcceptSave
-                                                                       : QFileDialog::AcceptOpen);
+    QCOMPARE(dialog.acceptMode(), ui::DialogAction(action) == ui::DialogAction::ShowSave
+                                      ? QFileDialog::AcceptSave
+                                      : QFileDialog::AcceptOpen);
     // The Open dialog takes a name that does not exist; Load reports it.
     QCOMPARE(dialog.fileMode(), QFileDialog::AnyFile);
     QVERIFY(dialog.testOption(QFileDialog::DontConfirmOverwrite));

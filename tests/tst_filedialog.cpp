@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Qt's file dialog as the program sets it up, shown for real (not modal, so
 // that the test keeps its event loop) over a folder holding named pipes, which
 // block whoever opens them, and a file named like /proc/kmsg, which blocks

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text that an input method commits into the message area arrives upper-cased,
 // like typed text: in the area on its own, where nothing else upper-cases,
 // and in the main window.
@@ -57,7 +58,7 @@ void InputMethodTest::commit()
 void InputMethodTest::preeditThenCommit()
 {
     WindowFixture f;
-    ui::MessageArea* area = f.text1();
+    ui::MessageArea* area = f.message();
     area->setText(QString());
     QInputMethodEvent composing(QStringLiteral("ni"), {});
     QApplication::sendEvent(area, &composing);

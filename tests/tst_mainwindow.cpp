@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "WindowFixture.h"
 
 #include "cipher/shift.h"
@@ -53,19 +54,19 @@ private slots:
 void MainWindowTest::startUp()
 {
     WindowFixture f;
-    QCOMPARE(f.window->windowTitle(), QStringLiteral("Ostavel"));
-    QCOMPARE(f.text1()->text(), QStringLiteral("TYPE YOUR MESSAGE HERE!"));
-    QCOMPARE(f.text1()->selectionStart(), 0);
-    QCOMPARE(f.text1()->selectionLength(), 0);
-    QCOMPARE(QApplication::focusWidget(), f.text1());
-    QCOMPARE(f.text2()->text(), QStringLiteral(OSTAVEL_DEFAULT_KEY));
-    const QFont font = f.text1()->font();
+    QCOMPARE(f.window.windowTitle(), QStringLiteral("Ostavel"));
+    QCOMPARE(f.message()->text(), QStringLiteral("TYPE YOUR MESSAGE HERE!"));
+    QCOMPARE(f.message()->selectionStart(), 0);
+    QCOMPARE(f.message()->selectionLength(), 0);
+    QCOMPARE(QApplication::focusWidget(), f.message());
+    QCOMPARE(f.key()->text(), QStringLiteral(OSTAVEL_DEFAULT_KEY));
+    const QFont font = f.message()->font();
     QCOMPARE(font.family(), QStringLiteral("Courier New"));
     QCOMPARE(font.pointSizeF(), 9.75);
     QVERIFY(font.bold());
     QVERIFY(!font.italic() && !font.underline() && !font.strikeOut());
-    QCOMPARE(f.text1()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    QCOMPARE(f.text1()->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+    QCOMPARE(f.message()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(f.message()->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
 }
 
 void MainWindowTest::geometry_data()
@@ -87,27 +88,27 @@ void MainWindowTest::geometry()
     QFETCH(QString, name);
     QFETCH(QRect, rect);
     WindowFixture f;
-    auto* widget = f.window->findChild<QWidget*>(name);
+    auto* widget = f.window.findChild<QWidget*>(name);
     QVERIFY(widget);
     QCOMPARE(widget->geometry(), rect);
     QVERIFY(widget->isVisible() && widget->isEnabled());
 
     // The client area below the menu bar: fixed size, at its opening place.
-    QWidget* client = f.window->centralWidget();
+    QWidget* client = f.window.centralWidget();
     QCOMPARE(client->size(), QSize(449, 305));
     QCOMPARE(client->mapToGlobal(QPoint(0, 0)), QPoint(76, 120));
-    QCOMPARE(f.window->minimumSize(), f.window->maximumSize());
+    QCOMPARE(f.window.minimumSize(), f.window.maximumSize());
 }
 
 void MainWindowTest::windowFlags()
 {
     WindowFixture f;
-    const Qt::WindowFlags flags = f.window->windowFlags();
+    const Qt::WindowFlags flags = f.window.windowFlags();
     QVERIFY(flags & Qt::WindowMinimizeButtonHint);
     QVERIFY(flags & Qt::WindowCloseButtonHint);
     QVERIFY(flags & Qt::WindowSystemMenuHint);
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
-    for (auto* button : f.window->findChildren<QPushButton*>()) {
+    for (auto* button : f.window.findChildren<QPushButton*>()) {
         QVERIFY2(!button->isDefault() && !button->autoDefault(), qPrintable(button->objectName()));
         QCOMPARE(button->focusPolicy(), Qt::StrongFocus);
     }
@@ -134,7 +135,7 @@ void MainWindowTest::menus()
     QFETCH(QString, title);
     QFETCH(QStringList, items);
     WindowFixture f;
-    auto* m = f.window->findChild<QMenu*>(menu);
+    auto* m = f.window.findChild<QMenu*>(menu);
     QVERIFY(m);
     QCOMPARE(m->title(), title);
     QStringList actual;
@@ -159,8 +160,8 @@ void MainWindowTest::tabOrder()
     QCOMPARE(order,
              (QStringList{"Command1", "Command2", "Pas", "Cop", "Text2", "Command4", "Text1"}));
     // Tab from the message area moves the focus and inserts nothing.
-    QCOMPARE(f.text1()->text(), QStringLiteral("TYPE YOUR MESSAGE HERE!"));
-    QCOMPARE(f.window->findChild<QGroupBox*>(QStringLiteral("Frame1"))->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(f.message()->text(), QStringLiteral("TYPE YOUR MESSAGE HERE!"));
+    QCOMPARE(f.window.findChild<QGroupBox*>(QStringLiteral("Frame1"))->focusPolicy(), Qt::NoFocus);
 }
 
 void MainWindowTest::typing_data()
@@ -190,7 +191,7 @@ void MainWindowTest::typing()
     QFETCH(QString, typed);
     QFETCH(QString, expected);
     WindowFixture f;
-    MessageArea* area = f.text1();
+    MessageArea* area = f.message();
     area->setText(QStringLiteral("ABC"));
     area->setSelectionStart(position);
     QSignalSpy spy(area, &MessageArea::changed);
@@ -205,7 +206,7 @@ void MainWindowTest::typing()
 void MainWindowTest::keyboardPasteUpperCases()
 {
     WindowFixture f;
-    MessageArea* area = f.text1();
+    MessageArea* area = f.message();
     area->setText(QStringLiteral("AB"));
     area->setSelectionStart(1);
     QApplication::clipboard()->setText(QStringLiteral("xy\nz"));
@@ -218,7 +219,7 @@ void MainWindowTest::keyboardPasteUpperCases()
 void MainWindowTest::identicalWriteRaisesNothing()
 {
     WindowFixture f;
-    MessageArea* area = f.text1();
+    MessageArea* area = f.message();
     area->setText(QStringLiteral("AB\r\nC"));
     area->setSelectionStart(2);
     QSignalSpy spy(area, &MessageArea::changed);
@@ -231,7 +232,7 @@ void MainWindowTest::identicalWriteRaisesNothing()
 void MainWindowTest::changingWrite()
 {
     WindowFixture f;
-    MessageArea* area = f.text1();
+    MessageArea* area = f.message();
     int notified = 0;
     QString seen;
     connect(area, &MessageArea::changed, this, [&] {
@@ -253,7 +254,7 @@ void MainWindowTest::changingWrite()
 void MainWindowTest::lineBreaks()
 {
     WindowFixture f;
-    MessageArea* area = f.text1();
+    MessageArea* area = f.message();
     area->setText(QStringLiteral("A\nB\rC\r\nD\r\n"));
     QCOMPARE(area->text(), QStringLiteral("A\r\nB\r\nC\r\nD\r\n"));
     area->setText(QString());
@@ -266,17 +267,17 @@ void MainWindowTest::charactersKeptExactly()
     // message and must read back as written.
     WindowFixture f;
     const QString text = QString::fromUtf16(u"A\u00A0B\u2028C\tD\u0081");
-    f.text1()->setText(text);
-    QCOMPARE(f.text1()->text(), text);
+    f.message()->setText(text);
+    QCOMPARE(f.message()->text(), text);
     // Also when fixcase has lower case to change around them.
-    f.text1()->setText(QString::fromUtf16(u"a\u00A0b\u2028c\td\u0081"));
-    QCOMPARE(f.text1()->text(), text);
+    f.message()->setText(QString::fromUtf16(u"a\u00A0b\u2028c\td\u0081"));
+    QCOMPARE(f.message()->text(), text);
 }
 
 void MainWindowTest::selectionCountsLineBreaksTwice()
 {
     WindowFixture f;
-    MessageArea* area = f.text1();
+    MessageArea* area = f.message();
     area->setText(QStringLiteral("AB\r\nCD\r\nEF"));
     area->setSelectionStart(4);
     QCOMPARE(area->selectionStart(), 4);
@@ -294,54 +295,54 @@ void MainWindowTest::selectionCountsLineBreaksTwice()
 void MainWindowTest::fixkeyOnTab()
 {
     WindowFixture f;
-    f.text2()->setFocus(Qt::OtherFocusReason);
-    f.text2()->setText(QStringLiteral(" 0 012abc"));
-    QTest::keyClick(f.text2(), Qt::Key_Tab);
-    QCOMPARE(f.text2()->text(), QStringLiteral("12"));
+    f.key()->setFocus(Qt::OtherFocusReason);
+    f.key()->setText(QStringLiteral(" 0 012abc"));
+    QTest::keyClick(f.key(), Qt::Key_Tab);
+    QCOMPARE(f.key()->text(), QStringLiteral("12"));
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Command4"));
-    f.text2()->setFocus(Qt::OtherFocusReason);
-    f.text2()->setText(QStringLiteral("+5x"));
-    QTest::keyClick(f.text2(), Qt::Key_Backtab, Qt::ShiftModifier);
-    QCOMPARE(f.text2()->text(), QStringLiteral("5"));
+    f.key()->setFocus(Qt::OtherFocusReason);
+    f.key()->setText(QStringLiteral("+5x"));
+    QTest::keyClick(f.key(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(f.key()->text(), QStringLiteral("5"));
 }
 
 void MainWindowTest::fixkeyOnClickBeforeScramble()
 {
     WindowFixture f;
-    f.text1()->setText(QStringLiteral("AAA"));
-    f.text2()->setFocus(Qt::OtherFocusReason);
-    f.text2()->setText(QStringLiteral("0 1 2abc9"));
+    f.message()->setText(QStringLiteral("AAA"));
+    f.key()->setFocus(Qt::OtherFocusReason);
+    f.key()->setText(QStringLiteral("0 1 2abc9"));
     QTest::mouseClick(f.button("Command1"), Qt::LeftButton);
-    QCOMPARE(f.text2()->text(), QStringLiteral("12"));
-    QCOMPARE(f.text1()->text(), QStringLiteral("{BCB}"));
+    QCOMPARE(f.key()->text(), QStringLiteral("12"));
+    QCOMPARE(f.message()->text(), QStringLiteral("{BCB}"));
 
     // A click into the message area leaves the key field too.
-    f.text2()->setFocus(Qt::OtherFocusReason);
-    f.text2()->setText(QStringLiteral("007"));
-    QTest::mouseClick(f.text1()->viewport(), Qt::LeftButton);
-    QCOMPARE(f.text2()->text(), QStringLiteral("7"));
+    f.key()->setFocus(Qt::OtherFocusReason);
+    f.key()->setText(QStringLiteral("007"));
+    QTest::mouseClick(f.message()->viewport(), Qt::LeftButton);
+    QCOMPARE(f.key()->text(), QStringLiteral("7"));
 }
 
 void MainWindowTest::noFixkeyWhenMenuOpens()
 {
     WindowFixture f;
-    f.text2()->setFocus(Qt::OtherFocusReason);
-    f.text2()->setText(QStringLiteral("007"));
-    auto* menu = f.window->findChild<QMenu*>(QStringLiteral("edit"));
-    f.window->menuBar()->setActiveAction(menu->menuAction());
+    f.key()->setFocus(Qt::OtherFocusReason);
+    f.key()->setText(QStringLiteral("007"));
+    auto* menu = f.window.findChild<QMenu*>(QStringLiteral("edit"));
+    f.window.menuBar()->setActiveAction(menu->menuAction());
     QVERIFY(QTest::qWaitForWindowExposed(menu));
-    QCOMPARE(f.text2()->text(), QStringLiteral("007"));
+    QCOMPARE(f.key()->text(), QStringLiteral("007"));
     menu->close();
-    QTRY_COMPARE(QApplication::focusWidget(), f.text2());
-    QCOMPARE(f.text2()->text(), QStringLiteral("007"));
+    QTRY_COMPARE(QApplication::focusWidget(), f.key());
+    QCOMPARE(f.key()->text(), QStringLiteral("007"));
 }
 
 void MainWindowTest::scrambleAndUnscramble()
 {
     WindowFixture f;
-    MessageArea* area = f.text1();
+    MessageArea* area = f.message();
     area->setText(QStringLiteral("  Hello, World\r\n  "));
-    f.text2()->setText(QStringLiteral("123"));
+    f.key()->setText(QStringLiteral("123"));
     f.button("Command1")->click();
     QCOMPARE(area->text(), QStringLiteral("{IGOMQ, YRSNG\r\n}"));
     QCOMPARE(area->selectionStart(), 0);
@@ -389,8 +390,8 @@ void MainWindowTest::commandsMatchTheCipher()
     QFETCH(QString, message);
     QFETCH(QString, key);
     WindowFixture f;
-    MessageArea* area = f.text1();
-    f.text2()->setText(key);
+    MessageArea* area = f.message();
+    f.key()->setText(key);
 
     area->setText(message);
     const QString before = area->text();
@@ -438,8 +439,8 @@ void MainWindowTest::commandWritesStepByStep()
     QFETCH(QString, command);
     QFETCH(QStringList, notified);
     WindowFixture f;
-    MessageArea* area = f.text1();
-    f.text2()->setText(QStringLiteral("1"));
+    MessageArea* area = f.message();
+    f.key()->setText(QStringLiteral("1"));
     area->setText(message);
     const QString before = area->text();
 
@@ -464,7 +465,7 @@ void MainWindowTest::commandWritesStepByStep()
 void MainWindowTest::undoAfterTypingLowerCase()
 {
     WindowFixture f;
-    MessageArea* area = f.text1();
+    MessageArea* area = f.message();
     area->setText(QString());
     QTest::keyClicks(area, QStringLiteral("ab cd"));
     QCOMPARE(area->text(), QStringLiteral("AB CD"));
@@ -486,11 +487,11 @@ void MainWindowTest::undoAfterTypingLowerCase()
 void MainWindowTest::undoStepsThroughCommands()
 {
     WindowFixture f;
-    MessageArea* area = f.text1();
+    MessageArea* area = f.message();
     area->setText(QString());
     area->clearHistory();
     QTest::keyClicks(area, QStringLiteral("abc"));
-    f.text2()->setText(QStringLiteral("1"));
+    f.key()->setText(QStringLiteral("1"));
     f.button("Command1")->click();
     QCOMPARE(area->text(), QStringLiteral("{BCD}"));
     area->setFocus();
@@ -503,7 +504,7 @@ void MainWindowTest::undoStepsThroughCommands()
 void MainWindowTest::typingInLongTextKeepsView()
 {
     WindowFixture f;
-    MessageArea* area = f.text1();
+    MessageArea* area = f.message();
     QString text;
     for (int i = 0; i < 2000; ++i)
         text += QStringLiteral("LINE %1 OF A LONG MESSAGE\r\n").arg(i);
@@ -520,19 +521,19 @@ void MainWindowTest::enterAndEscPressNothing()
 {
     WindowFixture f;
     int clicks = 0;
-    for (auto* button : f.window->findChildren<QPushButton*>())
+    for (auto* button : f.window.findChildren<QPushButton*>())
         connect(button, &QPushButton::clicked, this, [&] { ++clicks; });
-    f.text2()->setFocus(Qt::OtherFocusReason);
-    QTest::keyClick(f.text2(), Qt::Key_Return);
-    QTest::keyClick(f.text2(), Qt::Key_Escape);
-    f.text1()->setFocus(Qt::OtherFocusReason);
-    f.text1()->setText(QStringLiteral("AB"));
-    f.text1()->setSelectionStart(1);
-    QTest::keyClick(f.text1(), Qt::Key_Escape);
-    QTest::keyClick(f.text1(), Qt::Key_Return);
+    f.key()->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(f.key(), Qt::Key_Return);
+    QTest::keyClick(f.key(), Qt::Key_Escape);
+    f.message()->setFocus(Qt::OtherFocusReason);
+    f.message()->setText(QStringLiteral("AB"));
+    f.message()->setSelectionStart(1);
+    QTest::keyClick(f.message(), Qt::Key_Escape);
+    QTest::keyClick(f.message(), Qt::Key_Return);
     QCOMPARE(clicks, 0);
-    QCOMPARE(f.text1()->text(), QStringLiteral("A\r\nB"));
-    QVERIFY(f.window->isVisible());
+    QCOMPARE(f.message()->text(), QStringLiteral("A\r\nB"));
+    QVERIFY(f.window.isVisible());
 }
 
 void MainWindowTest::endAction_data()
@@ -552,7 +553,7 @@ void MainWindowTest::endAction()
         f.action("quit")->trigger();
     else
         f.button("Command4")->click();
-    QVERIFY(!f.window->isVisible());
+    QVERIFY(!f.window.isVisible());
     QVERIFY(!other.isVisible());
 }
 

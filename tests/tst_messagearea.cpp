@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The message area's own edit history and its limits: a model of the texts
 // the user has seen, checked after every random step, and one row for each
 // way a step used to go wrong.
@@ -67,8 +68,8 @@ void MessageAreaTest::randomStepsAgainstAModel()
                              : QRandomGenerator::global()->generate();
     QRandomGenerator random(seed);
     ScriptedClipboard clipboard;
-    WindowFixture f(ui::Services{&clipboard, nullptr, nullptr});
-    MessageArea* area = f.text1();
+    WindowFixture f(WindowFixture::Active, &clipboard);
+    MessageArea* area = f.message();
     area->setFocus();
     QStringList texts{area->text()}; // texts[position] is what the area shows
     qsizetype position = 0;
@@ -209,9 +210,9 @@ void MessageAreaTest::typingAfterACommandIsAStepOfItsOwn()
     ScriptedClipboard clipboard;
     clipboard.holdText(QTest::currentDataTag() == QByteArray("paste") ? QStringLiteral("hello")
                                                                       : QStringLiteral("hello}"));
-    WindowFixture f(ui::Services{&clipboard, nullptr, nullptr});
-    f.text2()->setText(QStringLiteral("1"));
-    MessageArea* area = f.text1();
+    WindowFixture f(WindowFixture::Active, &clipboard);
+    f.key()->setText(QStringLiteral("1"));
+    MessageArea* area = f.message();
     area->setText(before);
     if (QPushButton* button = f.button(control.toLatin1().constData()))
         button->click();
@@ -233,7 +234,7 @@ void MessageAreaTest::typingAfterACommandIsAStepOfItsOwn()
 void MessageAreaTest::accessibleInsertionUndoesWhole()
 {
     WindowFixture f;
-    MessageArea* area = f.text1();
+    MessageArea* area = f.message();
     area->setText(QStringLiteral("AB"));
     QAccessibleInterface* node = QAccessible::queryAccessibleInterface(area);
     QVERIFY(node && node->editableTextInterface());
@@ -252,7 +253,7 @@ void MessageAreaTest::accessibleInsertionUndoesWhole()
 void MessageAreaTest::ownCopyOffersPlainTextOnly()
 {
     WindowFixture f;
-    MessageArea* area = f.text1();
+    MessageArea* area = f.message();
     area->setText(QStringLiteral("ONE\r\nTWO"));
     area->setFocus();
     QTest::keyClick(area, Qt::Key_A, Qt::ControlModifier);
@@ -266,7 +267,7 @@ void MessageAreaTest::ownCopyOffersPlainTextOnly()
 void MessageAreaTest::preeditRaisesNothing()
 {
     WindowFixture f;
-    MessageArea* area = f.text1();
+    MessageArea* area = f.message();
     area->setText(QStringLiteral("AB"));
     area->setFocus();
     area->setSelectionStart(1);
@@ -298,7 +299,7 @@ void MessageAreaTest::pasteOfNoData()
 {
     QFETCH(bool, null);
     WindowFixture f;
-    MessageArea* area = f.text1();
+    MessageArea* area = f.message();
     area->setText(QStringLiteral("KEEP"));
     area->setSelectionStart(2);
     const int steps = area->history().undoSteps();
@@ -350,8 +351,8 @@ void MessageAreaTest::limitsOnTheWayIn()
         return;
 
     ScriptedClipboard clipboard;
-    WindowFixture f(ui::Services{&clipboard, nullptr, nullptr});
-    MessageArea* area = f.text1();
+    WindowFixture f(WindowFixture::Active, &clipboard);
+    MessageArea* area = f.message();
     area->setText(QStringLiteral("OLD"));
 
     // The Paste command: a text beyond the limits is an unreadable clipboard.
@@ -376,7 +377,7 @@ void MessageAreaTest::limitsOnTheWayIn()
 void MessageAreaTest::historyStaysWithinItsBudget()
 {
     WindowFixture f;
-    MessageArea* area = f.text1();
+    MessageArea* area = f.message();
     area->setText(QStringLiteral("A LINE OF THE MESSAGE\r\n").repeated(48 * 1024));
     for (int i = 0; i < 20; ++i)
         f.button(i % 2 ? "Command2" : "Command1")->click();
@@ -399,8 +400,8 @@ public:
 void MessageAreaTest::outOfMemoryFailsTheCommandAlone()
 {
     ExhaustedClipboard clipboard;
-    WindowFixture f(ui::Services{&clipboard, nullptr, nullptr});
-    MessageArea* area = f.text1();
+    WindowFixture f(WindowFixture::Active, &clipboard);
+    MessageArea* area = f.message();
     area->setText(QStringLiteral("KEEP"));
     const int steps = area->history().undoSteps();
     f.button("Pas")->click();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real message dialogs, answered by a timer on the offscreen platform.
 
 #include "ui/Constants.h"
@@ -119,7 +120,7 @@ void MessageDialogsTest::answers()
     answerWhenOpen(seen, answer);
     ui::QtMessageDialogs dialogs;
     const int answered = dialogs.show(&parent, QStringLiteral("File Exists, Replace?"),
-                                        MessageDialogs::Buttons(buttons));
+                                      MessageDialogs::Buttons(buttons));
     QVERIFY(seen.opened);
     QCOMPARE(answered, expected);
 

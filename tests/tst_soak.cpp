@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A few thousand random edits, writes, undos and commands through the real
 // window, checking the message area's promises after every step.
 #include "WindowFixture.h"
@@ -25,7 +26,7 @@ void SoakTest::randomSession()
                           : 3000;
     QRandomGenerator random(seed);
     WindowFixture f;
-    ui::MessageArea* area = f.text1();
+    ui::MessageArea* area = f.message();
     QSignalSpy notified(area, &ui::MessageArea::changed);
     const QString typable = QString::fromUtf8("abcxyzABCXYZ 019{}.,àÿßéœ");
 
@@ -40,7 +41,10 @@ void SoakTest::randomSession()
         bool command = false;
         area->setFocus();
         switch (random.bounded(12)) {
-        case 0: case 1: case 2: case 3: {
+        case 0:
+        case 1:
+        case 2:
+        case 3: {
             const QString ch = typable.mid(random.bounded(typable.size()), 1);
             QTest::sendKeyEvent(QTest::Click, area, Qt::Key_unknown, ch, Qt::NoModifier);
             what = QStringLiteral("type ") + ch;
@@ -79,7 +83,7 @@ void SoakTest::randomSession()
             what = QStringLiteral("redo");
             break;
         case 10:
-            f.text2()->setText(QString::number(random.bounded(1000000)));
+            f.key()->setText(QString::number(random.bounded(1000000)));
             f.button(random.bounded(2) ? "Command1" : "Command2")->click();
             what = QStringLiteral("scramble or unscramble");
             command = true;
@@ -88,16 +92,20 @@ void SoakTest::randomSession()
             area->setSelectionStart(random.bounded(int(before.size()) + 1));
             expectedCaret = area->selectionStart() + 1;
             QTest::keyClick(area, Qt::Key_Right, Qt::ShiftModifier);
-            QTest::sendKeyEvent(QTest::Click, area, Qt::Key_unknown, QStringLiteral("q"), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Click, area, Qt::Key_unknown, QStringLiteral("q"),
+                                Qt::NoModifier);
             what = QStringLiteral("type over a selection");
             typed = true;
             break;
         }
 
         const QString after = area->text();
-        const QString context = QStringLiteral("seed %1, step %2 (%3): \"%4\" -> \"%5\", %6 notifications")
-                                    .arg(seed).arg(step).arg(what, before, after)
-                                    .arg(notified.count());
+        const QString context =
+            QStringLiteral("seed %1, step %2 (%3): \"%4\" -> \"%5\", %6 notifications")
+                .arg(seed)
+                .arg(step)
+                .arg(what, before, after)
+                .arg(notified.count());
         QVERIFY2(!cipher::hasLower(ui::view(after)), qPrintable(context));
         if (typed)
             QVERIFY2(area->selectionLength() == 0, qPrintable(context));
@@ -106,7 +114,8 @@ void SoakTest::randomSession()
         } else {
             // One write or edit: its own notification, and fixcase's write
             // inside it at most once. A command makes several writes.
-            QVERIFY2(notified.count() >= 1 && (command || notified.count() <= 2), qPrintable(context));
+            QVERIFY2(notified.count() >= 1 && (command || notified.count() <= 2),
+                     qPrintable(context));
         }
         if (typed && after != before) {
             QVERIFY2(notified.count() == 1, qPrintable(context));

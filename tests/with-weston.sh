@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs one command against a private Wayland compositor: weston with its X11
 # backend, nested in a private Xvfb (tests/with-xvfb.sh), so that xdotool can
 # drive weston's input through its X window and wl-copy / wl-paste have a

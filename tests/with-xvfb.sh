@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs one command against a private Xvfb, with no window manager, and stops
 # the server afterwards. -displayfd lets the server pick a free display, so
 # several of these can run side by side.

@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: MIT
 // The main window and the About window under a real Wayland compositor
 // (weston nested in a private Xvfb, tests/with-weston.sh), with the real
 // clipboard, driven by key presses sent through weston's X window.
-#include "ui/MainWindow.h"
-#include "ui/MessageArea.h"
+#include "WindowFixture.h"
+
+#include "ui/QtClipboard.h"
 
 #include <QAction>
 #include <QApplication>
@@ -92,15 +94,6 @@ private:
     std::optional<QPoint> m_seen;
 };
 
-QList<QWidget*> aboutWindows()
-{
-    QList<QWidget*> found;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == u"Form2")
-            found.append(w);
-    return found;
-}
-
 } // namespace
 
 class WaylandTest : public QObject
@@ -123,7 +116,10 @@ private:
     bool hasKeyboard();
     void chooseEditItem(const QString& accessKey);
 
-    std::unique_ptr<ui::MainWindow> m_window;
+    // The desktop's own clipboard: other programs read and fill it here.
+    ui::QtClipboard m_desktop;
+    std::unique_ptr<WindowFixture> m_fixture;
+    ui::MainWindow* m_window = nullptr;
     std::optional<QPoint> m_origin;
 };
 
@@ -131,11 +127,11 @@ private:
 void WaylandTest::click(QWidget* widget)
 {
     if (!m_origin) {
-        PointerFinder finder(m_window.get());
+        PointerFinder finder(m_window);
         m_origin = finder.origin();
         QVERIFY2(m_origin, "the pointer never came over the window");
     }
-    const QPoint at = *m_origin + widget->mapTo(m_window.get(), widget->rect().center());
+    const QPoint at = *m_origin + widget->mapTo(m_window, widget->rect().center());
     run(QStringLiteral("xdotool"),
         {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
          QStringLiteral("click"), QStringLiteral("1")});
@@ -152,15 +148,16 @@ void WaylandTest::initTestCase()
 
 void WaylandTest::init()
 {
-    m_window = std::make_unique<ui::MainWindow>();
-    m_window->load();
+    m_fixture = std::make_unique<WindowFixture>(WindowFixture::Hidden, &m_desktop);
+    m_window = &m_fixture->window;
     m_origin.reset();
 }
 
 void WaylandTest::cleanup()
 {
     qDeleteAll(aboutWindows());
-    m_window.reset();
+    m_window = nullptr;
+    m_fixture.reset();
 }
 
 bool WaylandTest::showActive()
@@ -253,7 +250,7 @@ void WaylandTest::compositorMaximisingNeverEndsTheProgram()
     QFETCH(bool, about);
     QFETCH(Qt::WindowState, state);
     QVERIFY(showActive());
-    QWidget* window = m_window.get();
+    QWidget* window = m_window;
     if (about) {
         m_window->findChild<QAction*>(QStringLiteral("about"))->trigger();
         QCOMPARE(aboutWindows().size(), 1);

@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: MIT
 // The About window on a real X server (a private Xvfb with no window
 // manager): the hints it gives a window manager, its stacking, and how the
 // program's end depends on it.
 
-#include "AboutFixture.h"
 #include "MotifHints.h"
+#include "WindowFixture.h"
 
 #include "ui/MainWindow.h"
 
@@ -148,7 +149,7 @@ private slots:
 
     void windowManagerHints()
     {
-        Form1 f;
+        WindowFixture f(WindowFixture::Hidden);
         QDialog* form2 = f.showWithAbout();
         QVERIFY(form2);
 
@@ -195,7 +196,7 @@ private slots:
 
     void aboutAgainBringsTheOneWindowToTheFront()
     {
-        Form1 f;
+        WindowFixture f(WindowFixture::Hidden);
         QPointer<QDialog> form2 = f.showWithAbout();
         QVERIFY(form2);
         QTRY_VERIFY(isAbove(form2, &f.window));
@@ -220,16 +221,15 @@ private slots:
     void endActionClosesBothAndEnds()
     {
         QFETCH(bool, byButton);
-        Form1 f;
+        WindowFixture f(WindowFixture::Hidden);
         QPointer<QDialog> form2 = f.showWithAbout();
         QVERIFY(form2);
 
         QTimer::singleShot(0, &f.window, [&] {
             if (byButton)
-                QTest::mouseClick(f.window.findChild<QPushButton*>(QStringLiteral("Command4")),
-                                  Qt::LeftButton);
+                QTest::mouseClick(f.button(QStringLiteral("Command4")), Qt::LeftButton);
             else
-                f.choose("quit");
+                f.run("quit");
         });
         QCOMPARE(runUntilTheProgramEnds(), 0);
         QVERIFY(!f.window.isVisible());
@@ -248,7 +248,7 @@ private slots:
     void programEndsWhenItsLastWindowCloses()
     {
         QFETCH(bool, mainFirst);
-        Form1 f;
+        WindowFixture f(WindowFixture::Hidden);
         QPointer<QDialog> form2 = f.showWithAbout();
         QVERIFY(form2);
         QPointer<QWidget> first = mainFirst ? static_cast<QWidget*>(&f.window) : form2.data();

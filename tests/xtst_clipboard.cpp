@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+#include "WindowFixture.h"
+
 #include "ui/MainWindow.h"
 #include "ui/MessageArea.h"
 #include "ui/QtClipboard.h"
@@ -47,13 +50,6 @@ Outcome readClipboard(const QString& target = {})
     if (!finished.wait(patience))
         return {};
     return {xclip.exitCode(), xclip.readAllStandardOutput(), xclip.readAllStandardError()};
-}
-
-void click(QWidget& window, const char* name)
-{
-    auto* button = window.findChild<QPushButton*>(QLatin1String(name));
-    QVERIFY2(button, name);
-    QTest::mouseClick(button, Qt::LeftButton);
 }
 
 QByteArray png()
@@ -172,13 +168,11 @@ private slots:
     {
         OtherOwner painter;
         QVERIFY(painter.hold(png(), QStringLiteral("image/png")));
-        ui::MainWindow window;
-        window.load();
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.messageArea()->setText(QStringLiteral("  hello\r\nw\u00f6rld  "));
+        ui::QtClipboard desktop;
+        WindowFixture f(WindowFixture::Shown, &desktop);
+        f.message()->setText(QStringLiteral("  hello\r\nw\u00f6rld  "));
 
-        click(window, "Cop");
+        f.run(QStringLiteral("Cop"));
 
         const Outcome read = readClipboard();
         QCOMPARE(read.exitCode, 0);
@@ -215,17 +209,15 @@ private slots:
         QFETCH(QByteArray, data);
         QFETCH(QString, framed);
 
-        ui::MainWindow window;
-        window.load();
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.messageArea()->setText(QStringLiteral("replace me"));
+        ui::QtClipboard desktop;
+        WindowFixture f(WindowFixture::Shown, &desktop);
+        f.message()->setText(QStringLiteral("replace me"));
         OtherOwner other;
         QVERIFY(other.hold(data, target));
 
-        click(window, "Pas");
+        f.run(QStringLiteral("Pas"));
 
-        QCOMPARE(window.messageArea()->text(), framed);
+        QCOMPARE(f.message()->text(), framed);
     }
 
     // A clipboard whose owner never answers cannot be read: Paste keeps the
@@ -242,11 +234,9 @@ private slots:
     {
         QFETCH(bool, ownerRuns);
         QFETCH(QString, framed);
-        ui::MainWindow window;
-        window.load();
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.messageArea()->setText(QStringLiteral("keep me"));
+        ui::QtClipboard desktop;
+        WindowFixture f(WindowFixture::Shown, &desktop);
+        f.message()->setText(QStringLiteral("keep me"));
         QGuiApplication::clipboard()->clear();
         ClipboardManager silent;
         if (ownerRuns)
@@ -254,10 +244,10 @@ private slots:
 
         QElapsedTimer frozen;
         frozen.start();
-        click(window, "Pas");
+        f.run(QStringLiteral("Pas"));
         qInfo("Paste returned after %lld ms", frozen.elapsed());
 
-        QCOMPARE(window.messageArea()->text(), framed);
+        QCOMPARE(f.message()->text(), framed);
     }
 
     void clearEmptiesEveryFormat()
@@ -308,22 +298,20 @@ private slots:
         QCOMPARE(program.exitCode(), 0);
 
         const Outcome after = readClipboard();
-        ui::MainWindow window;
-        window.load();
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        click(window, "Pas");
+        ui::QtClipboard desktop;
+        WindowFixture f(WindowFixture::Shown, &desktop);
+        f.run(QStringLiteral("Pas"));
         if (managerRuns) {
             QCOMPARE(after.exitCode, 0);
             QCOMPARE(after.out, QByteArray("{TAKE THIS ALONG}"));
-            QCOMPARE(window.messageArea()->text(), QStringLiteral("{TAKE THIS ALONG}"));
+            QCOMPARE(f.message()->text(), QStringLiteral("{TAKE THIS ALONG}"));
         } else {
             // No owner any more: nothing can be pasted, in any format.
             QCOMPARE(after.exitCode, 1);
             QCOMPARE(after.out, QByteArray());
             QCOMPARE(after.err, QByteArray("Error: target STRING not available\n"));
             QCOMPARE(readClipboard(QStringLiteral("TARGETS")).exitCode, 1);
-            QCOMPARE(window.messageArea()->text(), QStringLiteral("{}"));
+            QCOMPARE(f.message()->text(), QStringLiteral("{}"));
         }
     }
 };

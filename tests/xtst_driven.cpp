@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real program under a bare X server, driven from outside by synthetic X
 // events (xdotool), the way a person or an automation tool works it.
 #include "ui/Constants.h"

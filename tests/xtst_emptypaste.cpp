@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: MIT
 // The text boxes' own paste when the X clipboard or the primary selection
 // has nothing to give: no owner at all. Nothing is inserted, and the text
 // box goes on working.
-#include "ui/AboutWindow.h"
-#include "ui/MainWindow.h"
-#include "ui/MessageArea.h"
+#include "AboutFixture.h"
+#include "WindowFixture.h"
+
+#include "ui/QtClipboard.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -44,11 +46,9 @@ private slots:
 
     void messageArea()
     {
-        ui::MainWindow window;
-        window.load();
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        ui::MessageArea* area = window.messageArea();
+        ui::QtClipboard desktop;
+        WindowFixture f(WindowFixture::Shown, &desktop);
+        ui::MessageArea* area = f.message();
         area->setText(QStringLiteral("KEEP ME"));
         area->setSelectionStart(4);
         const int steps = area->history().undoSteps();
@@ -63,10 +63,8 @@ private slots:
 
     void aboutText()
     {
-        ui::AboutWindow about;
-        about.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&about));
-        auto* text = about.findChild<QPlainTextEdit*>(QStringLiteral("Text1"));
+        AboutFixture about;
+        auto* text = about.window.findChild<QPlainTextEdit*>(QStringLiteral("Text1"));
         QVERIFY(text);
         const QString before = text->toPlainText();
 

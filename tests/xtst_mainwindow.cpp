@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window on a real X server without a window manager: what it tells
 // the window manager, and focus moving the way X delivers it.
 #include "MotifHints.h"
@@ -43,8 +44,8 @@ void X11MainWindowTest::initTestCase()
 void X11MainWindowTest::sizeHintsAreFixed()
 {
     WindowFixture f;
-    const QString hints = xprop(f.window->winId(), QStringLiteral("WM_NORMAL_HINTS"));
-    const QString size = QStringLiteral("%1 by %2").arg(f.window->width()).arg(f.window->height());
+    const QString hints = xprop(f.window.winId(), QStringLiteral("WM_NORMAL_HINTS"));
+    const QString size = QStringLiteral("%1 by %2").arg(f.window.width()).arg(f.window.height());
     QVERIFY2(hints.contains(QStringLiteral("minimum size: ") + size), qPrintable(hints));
     QVERIFY2(hints.contains(QStringLiteral("maximum size: ") + size), qPrintable(hints));
 }
@@ -52,7 +53,7 @@ void X11MainWindowTest::sizeHintsAreFixed()
 void X11MainWindowTest::noMaximizeButton()
 {
     WindowFixture f;
-    const QString motif = xprop(f.window->winId(), QStringLiteral("_MOTIF_WM_HINTS"));
+    const QString motif = xprop(f.window.winId(), QStringLiteral("_MOTIF_WM_HINTS"));
     const std::optional<MotifHints> hints = MotifHints::parse(motif);
     QVERIFY2(hints, qPrintable(motif));
     using M = MotifHints;
@@ -67,56 +68,56 @@ void X11MainWindowTest::noMaximizeButton()
 void X11MainWindowTest::placedAtOpeningPlace()
 {
     WindowFixture f;
-    QCOMPARE(f.window->centralWidget()->mapToGlobal(QPoint(0, 0)), QPoint(76, 120));
-    QCOMPARE(f.window->centralWidget()->size(), QSize(449, 305));
+    QCOMPARE(f.window.centralWidget()->mapToGlobal(QPoint(0, 0)), QPoint(76, 120));
+    QCOMPARE(f.window.centralWidget()->size(), QSize(449, 305));
 }
 
 void X11MainWindowTest::fixkeyOnTabAndClick()
 {
     WindowFixture f;
-    QTest::mouseClick(f.text2(), Qt::LeftButton);
-    QTRY_COMPARE(QApplication::focusWidget(), f.text2());
-    f.text2()->selectAll();
-    QTest::keyClicks(f.text2(), QStringLiteral("00 3x"));
-    QTest::keyClick(f.text2(), Qt::Key_Tab);
-    QCOMPARE(f.text2()->text(), QStringLiteral("3"));
+    QTest::mouseClick(f.key(), Qt::LeftButton);
+    QTRY_COMPARE(QApplication::focusWidget(), f.key());
+    f.key()->selectAll();
+    QTest::keyClicks(f.key(), QStringLiteral("00 3x"));
+    QTest::keyClick(f.key(), Qt::Key_Tab);
+    QCOMPARE(f.key()->text(), QStringLiteral("3"));
 
-    f.text1()->setText(QStringLiteral("A"));
-    QTest::mouseClick(f.text2(), Qt::LeftButton);
-    f.text2()->selectAll();
-    QTest::keyClicks(f.text2(), QStringLiteral("+2"));
+    f.message()->setText(QStringLiteral("A"));
+    QTest::mouseClick(f.key(), Qt::LeftButton);
+    f.key()->selectAll();
+    QTest::keyClicks(f.key(), QStringLiteral("+2"));
     QTest::mouseClick(f.button("Command1"), Qt::LeftButton);
-    QCOMPARE(f.text2()->text(), QStringLiteral("2"));
-    QCOMPARE(f.text1()->text(), QStringLiteral("{C}"));
+    QCOMPARE(f.key()->text(), QStringLiteral("2"));
+    QCOMPARE(f.message()->text(), QStringLiteral("{C}"));
 }
 
 void X11MainWindowTest::noFixkeyWhenMenuOpensOrWindowChanges()
 {
     WindowFixture f;
-    QTest::mouseClick(f.text2(), Qt::LeftButton);
-    QTRY_COMPARE(QApplication::focusWidget(), f.text2());
-    f.text2()->setText(QStringLiteral("0099"));
+    QTest::mouseClick(f.key(), Qt::LeftButton);
+    QTRY_COMPARE(QApplication::focusWidget(), f.key());
+    f.key()->setText(QStringLiteral("0099"));
 
-    auto* menu = f.window->findChild<QMenu*>(QStringLiteral("file"));
-    QTest::keyClick(f.text2(), Qt::Key_F, Qt::AltModifier);
+    auto* menu = f.window.findChild<QMenu*>(QStringLiteral("file"));
+    QTest::keyClick(f.key(), Qt::Key_F, Qt::AltModifier);
     QTRY_VERIFY(menu->isVisible());
-    QCOMPARE(f.text2()->text(), QStringLiteral("0099"));
+    QCOMPARE(f.key()->text(), QStringLiteral("0099"));
     QTest::keyClick(menu, Qt::Key_Escape);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QTRY_VERIFY(!menu->isVisible());
-    QTRY_COMPARE(QApplication::focusWidget(), f.text2());
-    QCOMPARE(f.text2()->text(), QStringLiteral("0099"));
+    QTRY_COMPARE(QApplication::focusWidget(), f.key());
+    QCOMPARE(f.key()->text(), QStringLiteral("0099"));
 
     QWidget other;
     other.setGeometry(600, 600, 100, 100);
     other.show();
     other.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&other));
-    QCOMPARE(f.text2()->text(), QStringLiteral("0099"));
-    f.window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
-    QCOMPARE(QApplication::focusWidget(), f.text2());
-    QCOMPARE(f.text2()->text(), QStringLiteral("0099"));
+    QCOMPARE(f.key()->text(), QStringLiteral("0099"));
+    f.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    QCOMPARE(QApplication::focusWidget(), f.key());
+    QCOMPARE(f.key()->text(), QStringLiteral("0099"));
 }
 
 QTEST_MAIN(X11MainWindowTest)

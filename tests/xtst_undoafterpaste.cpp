@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real program under a bare X server: Paste, Ctrl+End, one typed letter
 // and one Ctrl+Z leave the pasted message, as a person would expect.
 #include <QProcess>

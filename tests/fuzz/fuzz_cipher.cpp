@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target for the cipher: arbitrary message and key texts. Checks the
 // results against a deliberately plain second implementation written step by
 // step from the algorithm, and the properties the window relies on.
@@ -15,32 +16,46 @@ namespace {
 using Text = std::u16string;
 
 [[noreturn]] void fail() { std::abort(); }
-void check(bool ok) { if (!ok) fail(); }
+void check(bool ok)
+{
+    if (!ok)
+        fail();
+}
 
 char16_t plainUpper(char16_t c)
 {
-    if (c >= u'a' && c <= u'z') return char16_t(c - 32);
-    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return char16_t(c - 32);
-    if (c == 0xFF) return 0x178;
-    if (c == 0x153) return 0x152;
-    if (c == 0x161) return 0x160;
-    if (c == 0x17E) return 0x17D;
+    if (c >= u'a' && c <= u'z')
+        return char16_t(c - 32);
+    if (c >= 0xE0 && c <= 0xFE && c != 0xF7)
+        return char16_t(c - 32);
+    if (c == 0xFF)
+        return 0x178;
+    if (c == 0x153)
+        return 0x152;
+    if (c == 0x161)
+        return 0x160;
+    if (c == 0x17E)
+        return 0x17D;
     return c;
 }
 
 Text plainTrim(const Text& t)
 {
     std::size_t b = 0, e = t.size();
-    while (b < e && t[b] == u' ') ++b;
-    while (e > b && t[e - 1] == u' ') --e;
+    while (b < e && t[b] == u' ')
+        ++b;
+    while (e > b && t[e - 1] == u' ')
+        --e;
     return t.substr(b, e - b);
 }
 
 Text plainAddsides(const Text& t)
 {
     Text r = plainTrim(t);
-    if (r.empty() || r[0] != u'{') r = u"{" + r;
-    if (r[r.size() - 1] != u'}') r = r + u"}";
+    if (r.empty() || r[0] != u'{')
+        r = u"{" + r;
+    if (r[r.size() - 1] != u'}')
+        r = r + u"}";
     return r;
 }
 
@@ -49,7 +64,8 @@ std::vector<Text> characters(const Text& t)
 {
     std::vector<Text> out;
     for (std::size_t i = 0; i < t.size(); ++i) {
-        if (t[i] >= 0xD800 && t[i] <= 0xDBFF && i + 1 < t.size() && t[i + 1] >= 0xDC00 && t[i + 1] <= 0xDFFF) {
+        if (t[i] >= 0xD800 && t[i] <= 0xDBFF && i + 1 < t.size() && t[i + 1] >= 0xDC00
+            && t[i + 1] <= 0xDFFF) {
             out.push_back(t.substr(i, 2));
             ++i;
         } else {
@@ -62,7 +78,8 @@ std::vector<Text> characters(const Text& t)
 Text plainCipher(const Text& message, const Text& key, bool forward)
 {
     Text t = plainTrim(message);
-    for (auto& c : t) c = plainUpper(c);
+    for (auto& c : t)
+        c = plainUpper(c);
     t = plainAddsides(t);
     t = t.substr(1);
     t = t.substr(0, t.size() - 1);
@@ -75,20 +92,24 @@ Text plainCipher(const Text& message, const Text& key, bool forward)
             int d = 0;
             if (!keyChars.empty()) {
                 const Text& k = keyChars[position - 1];
-                if (k.size() == 1 && k[0] >= u'0' && k[0] <= u'9') d = k[0] - u'0';
+                if (k.size() == 1 && k[0] >= u'0' && k[0] <= u'9')
+                    d = k[0] - u'0';
             }
             int code = ch[0];
             for (int step = 0; step < d; ++step) {
                 code += forward ? 1 : -1;
-                if (forward && code > 90) code = 65;
-                if (!forward && code < 65) code = 90;
+                if (forward && code > 90)
+                    code = 65;
+                if (!forward && code < 65)
+                    code = 90;
             }
             out += char16_t(code);
         } else {
             out += ch;
         }
         ++position;
-        if (position > keyChars.size()) position = 1;
+        if (position > keyChars.size())
+            position = 1;
     }
     return plainAddsides(out);
 }
@@ -97,7 +118,9 @@ bool framed(const Text& t) { return t.size() >= 2 && t.front() == u'{' && t.back
 
 bool noLowerAscii(const Text& t)
 {
-    for (char16_t c : t) if (c >= u'a' && c <= u'z') return false;
+    for (char16_t c : t)
+        if (c >= u'a' && c <= u'z')
+            return false;
     return true;
 }
 
@@ -123,11 +146,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(unscrambled == plainCipher(message, key, false));
 
     Text upper = plainTrim(message);
-    for (auto& c : upper) c = plainUpper(c);
+    for (auto& c : upper)
+        c = plainUpper(c);
     const Text firstFrame = plainAddsides(upper);
     const Text inner = firstFrame.substr(1, firstFrame.size() - 2);
-    const bool keeps = inner.empty() || (inner.front() != u' ' && inner.back() != u' '
-                                         && inner.front() != u'{' && inner.back() != u'}');
+    const bool keeps = inner.empty()
+                       || (inner.front() != u' ' && inner.back() != u' ' && inner.front() != u'{'
+                           && inner.back() != u'}');
     if (keeps)
         check(cipher::unscramble(scrambled, key) == firstFrame);
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target for the text-file codec: every byte sequence decodes, encodes
 // again without loss, and comes back exactly.
 #include "cipher/codepage.h"

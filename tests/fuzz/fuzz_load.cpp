@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target: arbitrary file bytes loaded into the real message area,
 // offscreen, through the Load command. The area must then hold the decoded,
 // upper-cased text (line breaks as CR LF), or keep its text after "File Error".
@@ -79,7 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (harness->dialogs.shown.isEmpty()) {
         if (text != expectedText(bytes))
             std::abort();
-    } else if (text != QStringLiteral("BEFORE") || harness->dialogs.shown.first().prompt != QStringLiteral("File Error")) {
+    } else if (text != QStringLiteral("BEFORE")
+               || harness->dialogs.shown.first().prompt != QStringLiteral("File Error")) {
         std::abort();
     }
     return 0;

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The packaging checks, one per ctest test: tests/packaging/CMakeLists.txt
 # runs this with the check's name and sets the environment it reads.
 set -euo pipefail
