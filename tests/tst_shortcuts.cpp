@@ -2,12 +2,7 @@
 // Undo and redo keys pressed while a button has the focus, as it has right
 // after a click, still take back and bring back the message's last step.
 
-#include "ui/KeyField.h"
-#include "ui/MainWindow.h"
-#include "ui/MessageArea.h"
-
-#include <QPushButton>
-#include <QTest>
+#include "WindowFixture.h"
 
 class ShortcutsTest : public QObject
 {
@@ -42,21 +37,17 @@ void ShortcutsTest::afterAClick()
     QFETCH(QKeySequence, redo);
     QFETCH(QString, done);
 
-    ui::MainWindow window;
-    window.load();
-    window.show();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-    window.keyField()->setText(QStringLiteral("1"));
-    ui::MessageArea* area = window.messageArea();
+    WindowFixture f;
+    f.key()->setText(QStringLiteral("1"));
+    ui::MessageArea* area = f.message();
     area->setFocus();
     area->selectAll();
     QTest::keyClicks(area, QStringLiteral("hello"));
     QCOMPARE(area->text(), QStringLiteral("HELLO"));
 
-    auto* pushed = window.findChild<QPushButton*>(button);
+    QPushButton* pushed = f.button(button);
     QVERIFY(pushed);
-    QTest::mouseClick(pushed, Qt::LeftButton);
+    f.run(button);
     QCOMPARE(area->text(), done);
     QCOMPARE(QApplication::focusWidget(), pushed);
 
@@ -68,13 +59,9 @@ void ShortcutsTest::afterAClick()
 
 void ShortcutsTest::keyFieldKeepsItsOwnUndo()
 {
-    ui::MainWindow window;
-    window.load();
-    window.show();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-    ui::KeyField* key = window.keyField();
-    const QString message = window.messageArea()->text();
+    WindowFixture f;
+    ui::KeyField* key = f.key();
+    const QString message = f.message()->text();
     const QString before = key->text();
     key->setFocus();
     key->end(false);
@@ -84,7 +71,7 @@ void ShortcutsTest::keyFieldKeepsItsOwnUndo()
     QTest::keySequence(QApplication::focusWidget(), QKeySequence(Qt::CTRL | Qt::Key_Z));
     QCOMPARE(key->text(), before);
     QTest::keySequence(QApplication::focusWidget(), QKeySequence(Qt::CTRL | Qt::Key_Y));
-    QCOMPARE(window.messageArea()->text(), message);
+    QCOMPARE(f.message()->text(), message);
 }
 
 QTEST_MAIN(ShortcutsTest)
