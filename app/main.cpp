@@ -6,11 +6,12 @@
 
 #include <QApplication>
 
-int main(int, char* argv[])
+int main(int argc, char* argv[])
 {
     // The program reads no command line: the toolkit gets the program's name
     // alone, so that options such as -reverse or -geometry change nothing.
-    int toolkitArgc = 1;
+    // A program started with no argv[0] at all passes none.
+    int toolkitArgc = argc > 0 ? 1 : 0;
     QApplication app(toolkitArgc, argv);
     QApplication::setApplicationName(ui::applicationTitle);
     QApplication::setApplicationVersion(ui::applicationVersion);

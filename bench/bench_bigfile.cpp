@@ -41,6 +41,7 @@
 namespace {
 
 constexpr int refusedExitCode = 2;
+constexpr int scramblesMeasuredExitCode = 4;
 
 class OnePathDialogs : public ui::FileDialogs
 {
@@ -135,7 +136,7 @@ int childWindow(const QString& path, const QString& savePath)
                      residentAfterLoad / 1024.0, residentAfter / 1024.0,
                      double(residentAfter) / double(residentAfterLoad), grownKiB / 1024,
                      boundKiB / 1024, grownKiB / boundKiB, grownKiB <= boundKiB ? "ok" : "OVER");
-        return refusedExitCode + 1;
+        return scramblesMeasuredExitCode;
     }
 
     timer.restart();
@@ -252,6 +253,13 @@ int main(int argc, char** argv)
                     : "one single line",
                 spaces ? "" : ", no spaces");
 
+    // The scrambles need no floor of their own: the child reports them.
+    if (qEnvironmentVariableIsSet("BENCH_SCRAMBLES"))
+        return runChild({QStringLiteral("--window"), input, output}).exitCode
+                       == scramblesMeasuredExitCode
+                   ? 0
+                   : 1;
+
     const ChildResult plain = runChild({QStringLiteral("--plain"), input});
     if (plain.exitCode != 0) {
         std::fprintf(stderr, "the plain measurement failed\n");
@@ -262,8 +270,6 @@ int main(int argc, char** argv)
                 plain.sample.loadMs);
 
     const ChildResult window = runChild({QStringLiteral("--window"), input, output});
-    if (window.exitCode == refusedExitCode + 1)
-        return 0; // the scrambles were measured instead of Save
     if (window.exitCode == refusedExitCode) {
         std::printf("window: Load refused the file (File Error)\n");
         return 0;

@@ -4,15 +4,12 @@
 // keeps of repeated commands on a big message.
 #include "BenchUtil.h"
 
-#include "cipher/shift.h"
 #include "ui/Clipboard.h"
 #include "ui/EditHistory.h"
 #include "ui/MainWindow.h"
 #include "ui/MessageArea.h"
-#include "ui/TextConvert.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>

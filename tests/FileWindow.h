@@ -3,7 +3,6 @@
 
 #include "WindowFixture.h"
 
-#include <QAction>
 #include <QByteArray>
 #include <QDir>
 #include <QDirIterator>
@@ -12,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <functional>
 #include <memory>
 

@@ -13,7 +13,6 @@ fi
 unset OSTAVEL_IN_XVFB
 
 runtime=$(mktemp -d)
-chmod 700 "$runtime"
 export XDG_RUNTIME_DIR=$runtime
 socket=ostavel-$$
 log=$runtime/weston.log

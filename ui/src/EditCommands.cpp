@@ -4,7 +4,6 @@
 #include "ui/Clipboard.h"
 #include "ui/MessageArea.h"
 #include "ui/MessageFraming.h"
-#include "ui/TextConvert.h"
 
 namespace ui {
 

@@ -24,9 +24,10 @@ FixedWindowSize::FixedWindowSize(QWidget& window, QSize size)
 void FixedWindowSize::watchWindowHandle()
 {
     QWindow* handle = m_window.windowHandle();
-    if (m_watchingHandle || !handle)
+    // A recreated native window is a new handle to watch.
+    if (!handle || handle == m_handle)
         return;
-    m_watchingHandle = true;
+    m_handle = handle;
     // A request made through the window itself (Qt's Wayland title bar has
     // a maximise button of its own) is seen here before the compositor's
     // answer arrives, in time to accept that answer's size.

@@ -194,12 +194,7 @@ void MainWindow::createShortcuts()
         });
     };
     route(QKeySequence::keyBindings(QKeySequence::Undo), &MessageArea::undo);
-    QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
-    for (const QKeySequence& keys :
-         {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)})
-        if (!redoKeys.contains(keys))
-            redoKeys.append(keys);
-    route(redoKeys, &MessageArea::redo);
+    route(MessageArea::redoKeys(), &MessageArea::redo);
 }
 
 void MainWindow::createMenus()
@@ -311,13 +306,13 @@ void MainWindow::quitClicked() { endProgram(); }
 void MainWindow::loadChosen()
 {
     if (!runCommand([this] { m_fileCommands->load(); }))
-        fileCommandFailed();
+        m_fileCommands->fileError();
 }
 
 void MainWindow::saveChosen()
 {
     if (!runCommand([this] { m_fileCommands->save(); }))
-        fileCommandFailed();
+        m_fileCommands->fileError();
 }
 
 void MainWindow::exitChosen() { endProgram(); }
@@ -351,11 +346,6 @@ void MainWindow::aboutChosen()
     m_aboutWindow->show();
     m_aboutWindow->raise();
     m_aboutWindow->activateWindow();
-}
-
-void MainWindow::fileCommandFailed()
-{
-    m_services.dialogs->show(this, QStringLiteral("File Error"), MessageDialogs::OkOnly);
 }
 
 void MainWindow::endProgram()

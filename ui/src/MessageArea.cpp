@@ -157,11 +157,8 @@ std::size_t commonSuffix(std::u16string_view a, std::u16string_view b, std::size
 
 bool isRedoKey(const QKeyEvent* event)
 {
-    if (event->matches(QKeySequence::Redo))
-        return true;
-    const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    return (event->key() == Qt::Key_Y && modifiers == Qt::ControlModifier)
-           || (event->key() == Qt::Key_Z && modifiers == (Qt::ControlModifier | Qt::ShiftModifier));
+    const QKeySequence pressed(event->keyCombination().toCombined() & ~Qt::KeypadModifier);
+    return MessageArea::redoKeys().contains(pressed);
 }
 
 bool isBackwardDeletion(const QKeyEvent* event)
@@ -189,7 +186,7 @@ QString typedText(const QKeyEvent* event)
 
 } // namespace
 
-MessageArea::MessageArea(QWidget* parent) : QPlainTextEdit(parent)
+MessageArea::MessageArea(QWidget* parent) : PasteSafeTextEdit(parent)
 {
     setTabChangesFocus(true);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -452,6 +449,8 @@ std::optional<std::pair<qsizetype, qsizetype>> MessageArea::lowerCaseSpan() cons
 void MessageArea::upperCaseInPlace()
 {
     const auto span = lowerCaseSpan();
+    // Looked at once: fixcase then finds nothing left to do.
+    m_dirtyFrom = m_dirtyTo = -1;
     if (!span)
         return;
     // The same length, so the caret and the selection keep their places.
@@ -484,6 +483,20 @@ bool MessageArea::upperCaseChanges()
     }
     emit changed();
     return true;
+}
+
+const QList<QKeySequence>& MessageArea::redoKeys()
+{
+    // The platform's own, and both that editors commonly take.
+    static const QList<QKeySequence> keys = [] {
+        QList<QKeySequence> all = QKeySequence::keyBindings(QKeySequence::Redo);
+        for (const QKeySequence& keys :
+             {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)})
+            if (!all.contains(keys))
+                all.append(keys);
+        return all;
+    }();
+    return keys;
 }
 
 void MessageArea::undo()
@@ -653,11 +666,6 @@ void MessageArea::inputMethodEvent(QInputMethodEvent* event)
     upper.setCommitString(commit, event->replacementStart(), event->replacementLength());
     QPlainTextEdit::inputMethodEvent(&upper);
     event->setAccepted(upper.isAccepted());
-}
-
-bool MessageArea::canInsertFromMimeData(const QMimeData* source) const
-{
-    return source && source->hasText();
 }
 
 void MessageArea::insertFromMimeData(const QMimeData* source)

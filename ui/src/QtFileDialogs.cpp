@@ -22,7 +22,6 @@ void QtFileDialogs::configure(QFileDialog& dialog, const FileDialogRequest& requ
     static NameOnlyIconProvider iconProvider;
 
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setOption(QFileDialog::DontUseCustomDirectoryIcons);
     dialog.setIconProvider(&iconProvider);
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.setAcceptMode(request.action == DialogAction::ShowSave ? QFileDialog::AcceptSave

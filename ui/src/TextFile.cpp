@@ -269,11 +269,15 @@ bool rewriteInPlace(const QString& path, QByteArrayView bytes, const InPlaceWrit
     const QByteArray nativePath = QFile::encodeName(path);
     if (nativePath.isEmpty())
         return false;
-    const ScopedDescriptor file(
-        ::open(nativePath.constData(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    // Look before opening, as Load does, so that no device is ever opened;
+    // then check the opened file again.
     struct stat info
     {
     };
+    if (::stat(nativePath.constData(), &info) != 0 || !mayReplace(info, nativePath))
+        return false;
+    const ScopedDescriptor file(
+        ::open(nativePath.constData(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !mayReplace(info, nativePath))
         return false;
     const qint64 oldLength = info.st_size;

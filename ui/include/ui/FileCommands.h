@@ -35,11 +35,12 @@ public:
 
     void load();
     void save();
+    // Shows "File Error"; also for a command that ran out of memory.
+    void fileError();
 
 private:
     // Shows com's dialog; false when the command ends there.
     bool choosePath(DialogAction action);
-    void fileError();
     bool askReplace(const QString& path);
 
     QWidget& m_window;

@@ -2,9 +2,11 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QSize>
 
 class QWidget;
+class QWindow;
 
 namespace ui {
 
@@ -30,7 +32,7 @@ private:
     QWidget& m_window;
     QSize m_size;
     bool m_released = false;
-    bool m_watchingHandle = false;
+    QPointer<QWindow> m_handle;
 };
 
 } // namespace ui

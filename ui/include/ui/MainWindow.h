@@ -71,8 +71,6 @@ private:
     void blankAllChosen();
     void mainNoticeChosen();
     void aboutChosen();
-    // A file command ran out of memory.
-    void fileCommandFailed();
 
     void endProgram();
 

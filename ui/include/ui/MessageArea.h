@@ -2,7 +2,10 @@
 #pragma once
 
 #include "ui/EditHistory.h"
+#include "ui/PasteSafeTextEdit.h"
 
+#include <QKeySequence>
+#include <QList>
 #include <QPlainTextEdit>
 
 #include <optional>
@@ -21,7 +24,7 @@ namespace ui {
 // typing, each run of deleting, each paste, drop or input-method commit of
 // the text box, each other edit, and every write made while one EditGroup
 // lives, is one step.
-class MessageArea : public QPlainTextEdit
+class MessageArea : public PasteSafeTextEdit
 {
     Q_OBJECT
 public:
@@ -88,6 +91,9 @@ public:
         std::optional<Scope> m_scope;
     };
 
+    // The keys that redo: the platform's Redo, Ctrl+Y and Ctrl+Shift+Z.
+    static const QList<QKeySequence>& redoKeys();
+
 public slots:
     // These stand for QPlainTextEdit's own, which would use the document's
     // history.
@@ -100,7 +106,6 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
-    bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
     QMimeData* createMimeDataFromSelection() const override;
     void contextMenuEvent(QContextMenuEvent* event) override;
