@@ -3,16 +3,28 @@
 
 #include "ui/Clipboard.h"
 
+#include <memory>
+
 namespace ui {
 
+namespace clipboard {
+class Platform;
+}
+
 // The desktop's clipboard through QGuiApplication, in its plain-text format
-// only: a URL list, HTML or a picture reads as no text.
+// only: a URL list, HTML or a picture reads as no text. What a platform
+// needs beyond Qt lives in a room of its own (ui/src/linux/...).
 class QtClipboard : public Clipboard
 {
 public:
+    QtClipboard();
+    ~QtClipboard() override;
     bool clear() override;
     bool setText(const QString& text) override;
     std::optional<QString> text() override;
+
+private:
+    std::unique_ptr<clipboard::Platform> m_platform;
 };
 
 } // namespace ui

@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: MIT
+#include "ClipboardPlatform.h"
+
+#include <QClipboard>
+#include <QEventLoop>
+#include <QMimeData>
+#include <QTimer>
+
+namespace ui::clipboard {
+
+QString plainText(const QClipboard& clipboard)
+{
+    const QMimeData* data = clipboard.mimeData();
+    if (!data || !data->hasFormat(QStringLiteral("text/plain")))
+        return QString();
+    return data->text();
+}
+
+bool holdsNothing(const QClipboard& clipboard)
+{
+    const QMimeData* data = clipboard.mimeData();
+    return !data || data->formats().isEmpty();
+}
+
+bool waitFor(QClipboard& clipboard, const std::function<bool()>& done)
+{
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer patience;
+    patience.setSingleShot(true);
+    QObject::connect(&patience, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(&clipboard, &QClipboard::dataChanged, &loop, [&] {
+        if (done())
+            loop.quit();
+        else
+            patience.start(answerWaitMs);
+    });
+    patience.start(answerWaitMs);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return done();
+}
+
+// Both writes check what they left behind: on X11 the server refuses a
+// change of owner silently when another program took the clipboard after
+// this program's latest event.
+
+bool Platform::clear(QClipboard& clipboard)
+{
+    clipboard.clear();
+    return holdsNothing(clipboard);
+}
+
+bool Platform::setText(QClipboard& clipboard, const QString& text)
+{
+    auto* data = new QMimeData;
+    data->setText(text);
+    clipboard.setMimeData(data);
+    return plainText(clipboard) == text;
+}
+
+std::optional<QString> Platform::text(QClipboard& clipboard) { return plainText(clipboard); }
+
+} // namespace ui::clipboard

@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QClipboard;
+
+namespace ui::clipboard {
+
+// How long another program or the compositor is given to answer. Only a
+// clipboard that is broken takes it: a working one answers in milliseconds.
+constexpr int answerWaitMs = 1000;
+
+// QMimeData::text() would offer a URL list as text; only plain text counts.
+QString plainText(const QClipboard& clipboard);
+bool holdsNothing(const QClipboard& clipboard);
+
+// Runs the event loop, without user input, until done() holds or the
+// clipboard has said nothing new for answerWaitMs.
+bool waitFor(QClipboard& clipboard, const std::function<bool()>& done);
+
+// What the desktop's clipboard needs on the platform in use, beyond Qt. The
+// defaults are Qt's own calls, checked by reading back what they left.
+class Platform
+{
+public:
+    virtual ~Platform() = default;
+    virtual bool clear(QClipboard& clipboard);
+    virtual bool setText(QClipboard& clipboard, const QString& text);
+    virtual std::optional<QString> text(QClipboard& clipboard);
+};
+
+// The platform for Qt's platform plugin `name`; each operating system has
+// its own definition.
+std::unique_ptr<Platform> platformFor(const QString& name);
+
+} // namespace ui::clipboard
