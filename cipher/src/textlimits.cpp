@@ -69,13 +69,13 @@ bool messageFits(std::u16string_view text) noexcept
     return withinLimits(withSaveReserve(measureText(text)));
 }
 
+bool isLineBreakUnit(char16_t c) noexcept { return isBreakUnit(c); }
+
 bool replacementFits(std::u16string_view text, std::size_t lineBreaks, std::size_t from,
                      std::size_t to, std::u16string_view inserted) noexcept
 {
     from = std::min(from, text.size());
     to = std::clamp(to, from, text.size());
-    if (inserted.size() > 2 * TextLimits::maxCharacters)
-        return false;
     // The lines around the replacement, from the break before it to the
     // break after it; everything else stays as it was.
     std::size_t lineStart = from;
@@ -84,11 +84,30 @@ bool replacementFits(std::u16string_view text, std::size_t lineBreaks, std::size
     std::size_t lineEnd = to;
     while (lineEnd < text.size() && !isBreakUnit(text[lineEnd]))
         ++lineEnd;
+    return replacementFitsAround(text.substr(lineStart, lineEnd - lineStart), lineStart,
+                                 text.size(), lineBreaks, from, to, inserted);
+}
+
+bool replacementFitsAround(std::u16string_view lines, std::size_t linesStart, std::size_t size,
+                           std::size_t lineBreaks, std::size_t from, std::size_t to,
+                           std::u16string_view inserted) noexcept
+{
+    if (inserted.size() > 2 * TextLimits::maxCharacters)
+        return false;
+    if (from < linesStart || to < from || to > linesStart + lines.size()
+        || linesStart + lines.size() > size)
+        return false; // not the lines around the replacement
+    // Positions within `lines` from here on.
+    from -= linesStart;
+    to -= linesStart;
+    const std::u16string_view text = lines;
+    const std::size_t lineStart = 0;
+    const std::size_t lineEnd = lines.size();
     const TextMeasure removed = measureText(text.substr(lineStart, lineEnd - lineStart));
     const TextMeasure before = measureText(text.substr(lineStart, from - lineStart));
     const TextMeasure middle = measureText(inserted);
     const TextMeasure after = measureText(text.substr(to, lineEnd - to));
-    const std::size_t characters = text.size() - lineBreaks; // each CR LF counts once
+    const std::size_t characters = size - lineBreaks; // each CR LF counts once
     if (characters < removed.characters)
         return false; // lineBreaks does not belong to this text
     // Glue the three parts by measuring across the seams: a line or a run

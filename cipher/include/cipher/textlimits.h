@@ -53,4 +53,16 @@ bool messageFits(std::u16string_view text) noexcept;
 bool replacementFits(std::u16string_view text, std::size_t lineBreaks, std::size_t from,
                      std::size_t to, std::u16string_view inserted) noexcept;
 
+// Whether a unit ends a line: the units of a line break as the limits count
+// them.
+bool isLineBreakUnit(char16_t c) noexcept;
+
+// The same for a text that is not at hand as one string. `lines` is the part
+// of it from the start of the line that holds `from` to the end of the line
+// that holds `to`, beginning at position `linesStart` of a text of `size`
+// units; `from` and `to` are positions in the whole text.
+bool replacementFitsAround(std::u16string_view lines, std::size_t linesStart, std::size_t size,
+                           std::size_t lineBreaks, std::size_t from, std::size_t to,
+                           std::u16string_view inserted) noexcept;
+
 } // namespace cipher
