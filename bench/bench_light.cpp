@@ -151,7 +151,8 @@ long runMemoryChild(bool plain, const QString& path)
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    const QString mode = plain ? QStringLiteral("--memory-plain") : QStringLiteral("--memory-window");
+    const QString mode =
+        plain ? QStringLiteral("--memory-plain") : QStringLiteral("--memory-window");
     child.start(QCoreApplication::applicationFilePath(), {mode, path});
     if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit
         || child.exitCode() != 0)
@@ -165,8 +166,9 @@ int main(int argc, char* argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (argc == 3 && (std::strcmp(argv[1], "--memory-plain") == 0
-                      || std::strcmp(argv[1], "--memory-window") == 0)) {
+    if (argc == 3
+        && (std::strcmp(argv[1], "--memory-plain") == 0
+            || std::strcmp(argv[1], "--memory-window") == 0)) {
         QApplication app(argc, argv);
         return childMemory(std::strcmp(argv[1], "--memory-plain") == 0,
                            QString::fromLocal8Bit(argv[2]));

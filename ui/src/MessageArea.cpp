@@ -2,6 +2,7 @@
 #include "ui/MessageArea.h"
 
 #include "TextCompare.h"
+#include "ui/DeferringLayout.h"
 
 #include "cipher/textlimits.h"
 #include "cipher/uppercase.h"
@@ -121,9 +122,20 @@ QString typedText(const QKeyEvent* event)
     return upperCasedText(text);
 }
 
+// The area's document, laid out by a layout that can hold back the layout
+// of long lines while a command writes.
+QTextDocument& withDeferringLayout(QPlainTextEdit& edit)
+{
+    auto* document = new QTextDocument(&edit);
+    document->setDocumentLayout(new DeferringLayout(document));
+    edit.setDocument(document);
+    return *document;
+}
+
 } // namespace
 
-MessageArea::MessageArea(QWidget* parent) : PasteSafeTextEdit(parent), m_mirror(*document())
+MessageArea::MessageArea(QWidget* parent)
+    : PasteSafeTextEdit(parent), m_mirror(withDeferringLayout(*this))
 {
     setTabChangesFocus(true);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -175,6 +187,7 @@ void MessageArea::setText(const QString& text, TextForm form)
         --suffix;
 
     {
+        const LayoutDeferral deferral(*this);
         const QScopedValueRollback<bool> writing(m_writing, true);
         if (2 * (n - prefix - suffix) > n) {
             // Most of the text changes: one whole replacement costs the text
@@ -262,8 +275,7 @@ void MessageArea::takeChange(qsizetype from, qsizetype to, QString inserted, con
     if (removed == inserted)
         return; // a change of format, or an input method's preedit
     const bool usersOwn = !m_writing && !m_applying;
-    if (usersOwn && inserted.size() > 0
-        && !m_mirror.replacementFits(from, to, inserted))
+    if (usersOwn && inserted.size() > 0 && !m_mirror.replacementFits(from, to, inserted))
         m_overLimits = true;
 
     m_mirror.apply(from, to, inserted, result);
@@ -383,19 +395,23 @@ void MessageArea::applyStep(const EditHistory::Step& step, bool backwards)
 {
     const qsizetype caret = backwards ? step.caretBefore : step.caretAfter;
     {
-        const QScopedValueRollback<bool> applying(m_applying, true);
-        if (backwards) {
-            for (auto change = step.changes.rbegin(); change != step.changes.rend(); ++change)
-                replace(change->position, change->position + change->inserted.size(),
-                        change->removed);
-        } else {
-            for (const EditHistory::Replacement& change : step.changes)
-                replace(change.position, change.position + change.removed.size(), change.inserted);
+        const LayoutDeferral deferral(*this);
+        {
+            const QScopedValueRollback<bool> applying(m_applying, true);
+            if (backwards) {
+                for (auto change = step.changes.rbegin(); change != step.changes.rend(); ++change)
+                    replace(change->position, change->position + change->inserted.size(),
+                            change->removed);
+            } else {
+                for (const EditHistory::Replacement& change : step.changes)
+                    replace(change.position, change.position + change.removed.size(),
+                            change.inserted);
+            }
         }
+        QTextCursor cursor(document());
+        cursor.setPosition(toDocumentPosition(int(std::min(caret, m_mirror.text().size())), false));
+        setTextCursor(cursor);
     }
-    QTextCursor cursor(document());
-    cursor.setPosition(toDocumentPosition(int(std::min(caret, m_mirror.text().size())), false));
-    setTextCursor(cursor);
     ensureCursorVisible();
     emit changed();
 }
@@ -587,7 +603,7 @@ MessageArea::Scope::~Scope()
 }
 
 MessageArea::EditGroup::EditGroup(MessageArea& area)
-    : m_area(area), m_exceptions(std::uncaught_exceptions())
+    : m_deferral(area), m_area(area), m_exceptions(std::uncaught_exceptions())
 {
     if (m_area.m_scopeDepth == 0)
         m_before = m_area.text();

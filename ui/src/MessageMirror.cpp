@@ -95,8 +95,8 @@ MessageMirror::Replacement MessageMirror::rereadAll() const
     const QString now = fromDocumentText(m_document.toRawText());
     const QString& was = m_text.whole();
     const std::size_t prefix = commonPrefix(view(was), view(now));
-    const std::size_t suffix = commonSuffix(
-        view(was), view(now), std::size_t(std::min(was.size(), now.size())) - prefix);
+    const std::size_t suffix =
+        commonSuffix(view(was), view(now), std::size_t(std::min(was.size(), now.size())) - prefix);
     if (prefix == 0 && suffix == 0)
         return {0, was.size(), now};
     return {qsizetype(prefix), was.size() - qsizetype(suffix),

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "ui/DeferringLayout.h"
 #include "ui/EditHistory.h"
 #include "ui/MessageMirror.h"
 #include "ui/PasteSafeTextEdit.h"
@@ -86,6 +87,7 @@ public:
         EditGroup& operator=(const EditGroup&) = delete;
 
     private:
+        LayoutDeferral m_deferral; // first in, last out: the writes are laid out once
         MessageArea& m_area;
         int m_exceptions;
         QString m_before; // the text when the outermost group began
