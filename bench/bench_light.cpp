@@ -199,10 +199,15 @@ int main(int argc, char* argv[])
     QPushButton* paste = button("Pas");
     QAction* blankAll = window.findChild<QAction*>(QStringLiteral("wipe"));
 
-    // The floor: a bare text box of the same size and font, shown.
+    // The floor: a bare text box of the same size, font and wrapping, shown.
+    // (Its width decides which keystrokes make the text box look for its
+    // widest line again, which costs a pass over every line.)
     QPlainTextEdit plain;
     plain.setFont(area->font());
     plain.resize(area->size());
+    plain.setWordWrapMode(area->wordWrapMode());
+    plain.setVerticalScrollBarPolicy(area->verticalScrollBarPolicy());
+    plain.setHorizontalScrollBarPolicy(area->horizontalScrollBarPolicy());
     plain.show();
     settle();
 

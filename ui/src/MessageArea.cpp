@@ -429,7 +429,13 @@ int MessageArea::selectionStart() const { return toMessagePosition(textCursor().
 void MessageArea::setSelectionStart(int start)
 {
     QTextCursor cursor = textCursor();
-    cursor.setPosition(toDocumentPosition(start, false));
+    const int position = toDocumentPosition(start, false);
+    if (!cursor.hasSelection() && cursor.position() == position) {
+        // Already there: placing a cursor lays out its line to find its x.
+        ensureCursorVisible();
+        return;
+    }
+    cursor.setPosition(position);
     setTextCursor(cursor);
     ensureCursorVisible();
 }

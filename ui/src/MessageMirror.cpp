@@ -155,10 +155,10 @@ std::optional<std::pair<qsizetype, qsizetype>> MessageMirror::lowerCaseSpan() co
     const int to = std::clamp(m_dirtyTo + 1, 0, length);
     if (from >= to)
         return std::nullopt;
-    QTextCursor range(const_cast<QTextDocument*>(&m_document));
-    range.setPosition(from);
-    range.setPosition(to, QTextCursor::KeepAnchor);
-    const QString part = range.selectedText();
+    // Read from the text, which is in step: a cursor on the document would
+    // lay out the lines it stands on.
+    const qsizetype start = toMessagePosition(from);
+    const QString part = m_text.mid(start, toMessagePosition(to) - start);
     if (!cipher::hasLower(view(part)))
         return std::nullopt;
     qsizetype first = 0;
@@ -167,7 +167,7 @@ std::optional<std::pair<qsizetype, qsizetype>> MessageMirror::lowerCaseSpan() co
     qsizetype last = part.size() - 1;
     while (cipher::upper(part[last].unicode()) == part[last].unicode())
         --last;
-    return std::pair(toMessagePosition(from + int(first)), toMessagePosition(from + int(last) + 1));
+    return std::pair(start + first, start + last + 1);
 }
 
 int MessageMirror::toMessagePosition(int docPosition) const
