@@ -2,6 +2,7 @@
 #include "WindowFixture.h"
 
 #include "cipher/shift.h"
+#include "ui/BusyCursor.h"
 #include "ui/Config.h"
 #include "ui/TextConvert.h"
 
@@ -43,6 +44,9 @@ private slots:
     void commandsMatchTheCipher();
     void commandWritesStepByStep_data();
     void commandWritesStepByStep();
+    void busyCursorWhileLongCommandsRun_data();
+    void busyCursorWhileLongCommandsRun();
+    void busyCursorGoneAfterAFailedCommand();
     void undoAfterTypingLowerCase();
     void undoStepsThroughCommands();
     void typingInLongTextKeepsView();
@@ -460,6 +464,72 @@ void MainWindowTest::commandWritesStepByStep()
     area->undo();
     QCOMPARE(area->text(), before);
     QCOMPARE(area->history().redoSteps(), 1);
+}
+
+void MainWindowTest::busyCursorWhileLongCommandsRun_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("longMessage");
+    QTest::addColumn<bool>("busy");
+
+    for (const char* command : {"Command1", "Command2", "cut", "wipe"}) {
+        QTest::addRow("%s, long", command) << QString::fromLatin1(command) << true << true;
+        QTest::addRow("%s, short", command) << QString::fromLatin1(command) << false << false;
+    }
+    // The clipboard may hold anything, and its owner may be slow to answer.
+    QTest::newRow("Pas, short") << QStringLiteral("Pas") << false << true;
+    QTest::newRow("undo, long") << QStringLiteral("undo") << true << true;
+    QTest::newRow("undo, short") << QStringLiteral("undo") << false << false;
+}
+
+void MainWindowTest::busyCursorWhileLongCommandsRun()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, longMessage);
+    QFETCH(bool, busy);
+    WindowFixture f;
+    MessageArea* area = f.message();
+    f.clipboard.holdText(QStringLiteral("pasted"));
+    const QString line = QStringLiteral("A LINE OF THE MESSAGE\r\n");
+    area->setText(longMessage ? line.repeated(ui::BusyCursor::slowLength / line.size() + 1) : line);
+    if (command == u"undo")
+        area->setText(QStringLiteral("X")); // undone, the message comes back
+
+    // What the cursor is at every change the command makes.
+    QList<bool> busyAtChange;
+    connect(area, &MessageArea::changed, this, [&] {
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        busyAtChange << (cursor && cursor->shape() == Qt::WaitCursor);
+    });
+    if (command == u"undo")
+        area->undo();
+    else
+        f.run(command);
+    QVERIFY(!busyAtChange.isEmpty());
+    QCOMPARE(busyAtChange, QList<bool>(busyAtChange.size(), busy));
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// A clipboard that runs out of memory while it is read.
+class ExhaustedClipboard : public ScriptedClipboard
+{
+public:
+    bool busyWhileRead = false;
+    std::optional<QString> text() override
+    {
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        busyWhileRead = cursor && cursor->shape() == Qt::WaitCursor;
+        throw std::bad_alloc();
+    }
+};
+
+void MainWindowTest::busyCursorGoneAfterAFailedCommand()
+{
+    ExhaustedClipboard clipboard;
+    WindowFixture f(WindowFixture::Active, &clipboard);
+    f.run(QStringLiteral("Pas"));
+    QVERIFY(clipboard.busyWhileRead);
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 }
 
 void MainWindowTest::undoAfterTypingLowerCase()

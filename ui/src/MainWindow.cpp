@@ -5,6 +5,7 @@
 #include "cipher/shift.h"
 #include "cipher/uppercase.h"
 #include "ui/AboutWindow.h"
+#include "ui/BusyCursor.h"
 #include "ui/Constants.h"
 #include "ui/EditCommands.h"
 #include "ui/FileCommands.h"
@@ -47,10 +48,12 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
 }
 
 // Running out of memory fails the one command: its edit group has taken
-// back what it wrote, and the program goes on. Returns whether it ran.
-template <typename Command> bool runCommand(Command command)
+// back what it wrote, and the program goes on. Returns whether it ran. A
+// command that may take long shows the busy cursor while it runs.
+template <typename Command> bool runCommand(Command command, bool mayTakeLong = false)
 {
     try {
+        const BusyCursor busy(mayTakeLong);
         command();
         return true;
     } catch (const std::bad_alloc&) {
@@ -285,21 +288,24 @@ void MainWindow::encipher(bool forward)
     addsides();
 }
 
+bool MainWindow::messageIsLong() const { return m_message->textLength() >= BusyCursor::slowLength; }
+
 void MainWindow::scrambleClicked()
 {
-    runCommand([this] { encipher(true); });
+    runCommand([this] { encipher(true); }, messageIsLong());
 }
 void MainWindow::unscrambleClicked()
 {
-    runCommand([this] { encipher(false); });
+    runCommand([this] { encipher(false); }, messageIsLong());
 }
 void MainWindow::pasteClicked()
 {
-    runCommand([this] { m_editCommands->paste(); });
+    // Whatever the clipboard holds, and however long its owner takes.
+    runCommand([this] { m_editCommands->paste(); }, true);
 }
 void MainWindow::copyClicked()
 {
-    runCommand([this] { m_editCommands->copy(); });
+    runCommand([this] { m_editCommands->copy(); }, messageIsLong());
 }
 void MainWindow::quitClicked() { endProgram(); }
 
@@ -318,14 +324,14 @@ void MainWindow::saveChosen()
 void MainWindow::exitChosen() { endProgram(); }
 void MainWindow::cutChosen()
 {
-    runCommand([this] { m_editCommands->cut(); });
+    runCommand([this] { m_editCommands->cut(); }, messageIsLong());
 }
 void MainWindow::copyChosen() { copyClicked(); }
 void MainWindow::pasteChosen() { pasteClicked(); }
 void MainWindow::selectAllChosen() { m_editCommands->selectAll(); }
 void MainWindow::blankAllChosen()
 {
-    runCommand([this] { m_editCommands->blankAll(); });
+    runCommand([this] { m_editCommands->blankAll(); }, messageIsLong());
 }
 void MainWindow::mainNoticeChosen()
 {

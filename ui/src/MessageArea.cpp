@@ -2,6 +2,7 @@
 #include "ui/MessageArea.h"
 
 #include "TextCompare.h"
+#include "ui/BusyCursor.h"
 #include "ui/DeferringLayout.h"
 
 #include "cipher/textlimits.h"
@@ -394,6 +395,10 @@ void MessageArea::redo()
 void MessageArea::applyStep(const EditHistory::Step& step, bool backwards)
 {
     const qsizetype caret = backwards ? step.caretBefore : step.caretAfter;
+    qsizetype size = 0;
+    for (const EditHistory::Replacement& change : step.changes)
+        size += change.removed.size() + change.inserted.size();
+    const BusyCursor busy(size >= BusyCursor::slowLength);
     {
         const LayoutDeferral deferral(*this);
         {

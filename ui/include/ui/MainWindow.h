@@ -52,6 +52,8 @@ private:
 
     void fixcase();
     void fixkey();
+    // Whether the message is long enough for a command on it to take long.
+    bool messageIsLong() const;
     void encipher(bool forward);
 
     // One handler for each button and menu item: *Clicked for the buttons,

@@ -39,6 +39,8 @@ public:
     enum class TextForm { Any, Message };
 
     QString text() const { return m_mirror.text().whole(); }
+    // The length of text(), without joining it into one string.
+    qsizetype textLength() const { return m_mirror.text().size(); }
     void setText(const QString& text, TextForm form = TextForm::Any);
 
     // Whether `text`, written over the whole area, would be within the limits.
