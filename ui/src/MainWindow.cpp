@@ -32,6 +32,7 @@
 #include <QWindow>
 
 #include <new>
+#include <span>
 
 namespace ui {
 namespace {
@@ -283,8 +284,12 @@ void MainWindow::encipher(bool forward)
     ui::cutsides(*m_message);
 
     const QString key = m_key->text();
-    m_message->setText(toQString(cipher::shiftLetters(view(m_message->text()), view(key), forward)),
-                       MessageArea::TextForm::Message);
+    // Shifted in a copy of its own: the area and its history share the text.
+    QString shifted = m_message->text();
+    cipher::shiftLettersInPlace(
+        std::span(reinterpret_cast<char16_t*>(shifted.data()), std::size_t(shifted.size())),
+        view(key), forward);
+    m_message->setText(shifted, MessageArea::TextForm::Message);
     addsides();
 }
 
