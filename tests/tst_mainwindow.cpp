@@ -25,6 +25,7 @@ private slots:
     void geometry_data();
     void geometry();
     void windowFlags();
+    void iconInEverySizeOnceShown();
     void menus_data();
     void menus();
     void tabOrder();
@@ -102,6 +103,13 @@ void MainWindowTest::geometry()
     QCOMPARE(client->size(), QSize(449, 305));
     QCOMPARE(client->mapToGlobal(QPoint(0, 0)), QPoint(76, 120));
     QCOMPARE(f.window.minimumSize(), f.window.maximumSize());
+}
+
+void MainWindowTest::iconInEverySizeOnceShown()
+{
+    WindowFixture f(WindowFixture::Shown);
+    QTRY_VERIFY(f.window.windowIcon().availableSizes().contains(QSize(256, 256)));
+    QVERIFY(f.window.windowIcon().availableSizes().contains(QSize(32, 32)));
 }
 
 void MainWindowTest::windowFlags()

@@ -29,6 +29,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTimer>
 #include <QWindow>
 
 #include <new>
@@ -72,7 +73,9 @@ MainWindow::MainWindow(Services services, QWidget* parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(applicationTitle);
-    setWindowIcon(programIcons());
+    // The larger drawings follow once the window is on the screen (see
+    // showEvent): decoding them would hold up its first appearance.
+    setWindowIcon(programIcon());
     setFont(windowFont());
 
     if (!m_services.clipboard) {
@@ -105,6 +108,24 @@ MainWindow::MainWindow(Services services, QWidget* parent)
 // Form2 has no parent widget so that it can outlive a closed main window; a
 // main window that is destroyed still takes it along.
 MainWindow::~MainWindow() { delete m_aboutWindow; }
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_allIcons && windowHandle())
+        windowHandle()->installEventFilter(this);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == windowHandle() && event->type() == QEvent::Expose && !m_allIcons
+        && windowHandle()->isExposed()) {
+        m_allIcons = true;
+        windowHandle()->removeEventFilter(this);
+        QTimer::singleShot(0, this, [this] { setWindowIcon(programIcons()); });
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {

@@ -41,6 +41,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void createControls();
@@ -78,6 +80,7 @@ private:
 
     Services m_services;
     std::unique_ptr<Clipboard> m_ownClipboard;
+    bool m_allIcons = false; // the window icon in every size it comes in
     std::unique_ptr<MessageDialogs> m_ownDialogs;
     std::unique_ptr<FileDialogs> m_ownFileDialogs;
     std::unique_ptr<EditCommands> m_editCommands;
