@@ -91,6 +91,7 @@ MainWindow::MainWindow(Services services, QWidget* parent)
     connectControls();
     placeWindow();
 
+    m_message->setClipboard(m_services.clipboard);
     m_editCommands = std::make_unique<EditCommands>(*m_message, *m_services.clipboard);
     m_fileCommands = std::make_unique<FileCommands>(*this, *m_message, *m_services.fileDialogs,
                                                     *m_services.dialogs);

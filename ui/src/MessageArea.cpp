@@ -668,23 +668,16 @@ void MessageArea::inputMethodEvent(QInputMethodEvent* event)
     event->setAccepted(upper.isAccepted());
 }
 
-void MessageArea::insertFromMimeData(const QMimeData* source)
+void MessageArea::insertPasted(const QString& text)
 {
-    // The clipboard hands over nothing at all when it is empty or its owner
-    // does not answer.
-    if (!source || !source->hasText())
-        return;
-    const QString text = source->text();
-    if (text.isEmpty() || text.size() > qsizetype(2 * cipher::TextLimits::maxCharacters))
+    if (text.size() > qsizetype(2 * cipher::TextLimits::maxCharacters))
         return;
     const QString upper = upperCasedText(text);
     if (!selectionReplacementFits(toMessageForm(upper)))
         return;
     m_history.breakRun();
     const Scope scope(*this, EditHistory::Kind::Single);
-    QMimeData plain;
-    plain.setText(upper);
-    QPlainTextEdit::insertFromMimeData(&plain);
+    PasteSafeTextEdit::insertPasted(upper);
 }
 
 QMimeData* MessageArea::createMimeDataFromSelection() const

@@ -5,14 +5,18 @@
 
 namespace ui::clipboard {
 
-// The X11 clipboard stores nothing itself: its owner hands the text over
-// when asked, and Qt's own reader waits five seconds for an owner that never
-// answers and then reports an empty clipboard, which is not the same thing
-// as a clipboard that cannot be read.
+// The X11 clipboard and primary selection store nothing themselves: their
+// owner hands the text over when asked, and Qt's own reader waits five
+// seconds at each step for an owner that never answers and then reports no
+// text, which is not the same thing as a selection that cannot be read.
+// So another program's text is read here, within answerWaitMs in all; only
+// this program's own is taken from Qt, which answers it from the event loop
+// this read would hold up.
 class X11Platform : public Platform
 {
 public:
     std::optional<QString> text(QClipboard& clipboard) override;
+    std::optional<QString> selectionText(QClipboard& clipboard) override;
 };
 
 } // namespace ui::clipboard
