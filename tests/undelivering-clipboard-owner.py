@@ -10,6 +10,8 @@ UTF8_STRING and STRING. Then, by MODE, asked for the text:
   stalls-incr     it starts a piece-by-piece (INCR) transfer and never sends
                   a piece;
   dies            it exits without answering;
+  unwritten       it says the text is in place but writes nothing, as when
+                  the server refused a property too large for it;
   delivers-incr   it hands the text "pasted text" over in pieces of four
                   bytes, as it should (the control case).
 Runs until killed, or until it dies by design.
@@ -62,6 +64,8 @@ while True:
         elif e.target in (UTF8_STRING, Xatom.STRING):
             if mode == "dies":
                 os._exit(0)
+            if mode == "unwritten":
+                answer(e, prop)
             if mode in ("stalls-incr", "delivers-incr"):
                 e.requestor.change_attributes(event_mask=X.PropertyChangeMask)
                 e.requestor.change_property(prop, INCR, 32, [len(TEXT)])

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Every way of pasting while another program owns the X clipboard (or the
 // primary selection) and offers text that it never delivers: hung after its
-// list of formats, stalled in a piece-by-piece transfer, or gone. Each way
+// list of formats, stalled in a piece-by-piece transfer, gone, or refused
+// by the server. Each way
 // ends within about a second, and the text stays as it was (Paste frames
 // it), as it does for a clipboard that cannot be read at all; none of them
 // takes the owner's silence for an empty clipboard.
@@ -39,9 +40,8 @@ public:
     LoopWatch()
     {
         m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            m_longest = std::max(m_longest, m_since.restart());
-        });
+        QObject::connect(&m_timer, &QTimer::timeout,
+                         [this] { m_longest = std::max(m_longest, m_since.restart()); });
         m_since.start();
         m_timer.start();
     }
@@ -144,13 +144,16 @@ private slots:
         QTest::addColumn<QString>("owner");
         QTest::addColumn<Way>("way");
         const std::pair<const char*, Way> ways[] = {
-            {"Paste", Way::PasteButton},          {"Ctrl+V", Way::CtrlV},
-            {"Shift+Insert", Way::ShiftInsert},   {"middle click", Way::MiddleClick},
+            {"Paste", Way::PasteButton},        {"Ctrl+V", Way::CtrlV},
+            {"Shift+Insert", Way::ShiftInsert}, {"middle click", Way::MiddleClick},
             {"context menu", Way::ContextMenu},
         };
         for (const char* owner : {"targets-only", "stalls-incr", "dies", "delivers-incr"})
             for (const auto& [name, way] : ways)
                 QTest::addRow("%s, %s", owner, name) << QString::fromLatin1(owner) << way;
+        // Qt reads a refused property quickly, as empty: only Paste took that
+        // for an empty clipboard.
+        QTest::addRow("unwritten, Paste") << QStringLiteral("unwritten") << Way::PasteButton;
     }
 
     void messageArea()
@@ -201,9 +204,9 @@ private slots:
         QVERIFY(text);
         const QString before = text->toPlainText();
         Owner other;
-        QVERIFY(other.start(QStringLiteral("targets-only"),
-                            way == Way::MiddleClick ? QClipboard::Selection
-                                                    : QClipboard::Clipboard));
+        QVERIFY(other.start(QStringLiteral("targets-only"), way == Way::MiddleClick
+                                                                ? QClipboard::Selection
+                                                                : QClipboard::Clipboard));
 
         LoopWatch watch;
         bool menuPasteEnabled = true;

@@ -20,10 +20,9 @@ constexpr std::size_t maxTextBytes = 4 * (cipher::TextLimits::maxCharacters + 1)
 
 std::optional<QString> readOther(X11Selection selection)
 {
-    return readX11Selection(selection,
-                            std::chrono::steady_clock::now()
-                                + std::chrono::milliseconds(answerWaitMs),
-                            maxTextBytes);
+    return readX11Selection(
+        selection, std::chrono::steady_clock::now() + std::chrono::milliseconds(answerWaitMs),
+        maxTextBytes);
 }
 
 } // namespace
