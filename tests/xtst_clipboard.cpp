@@ -258,7 +258,15 @@ private slots:
 
         QVERIFY(clipboard.clear());
 
-        QCOMPARE(readClipboard(QStringLiteral("TARGETS")).exitCode, 1);
+        // The program owns it now, offering nothing but the protocol's own
+        // targets: a clipboard manager that watches the owner never sees it
+        // without one (see X11Platform::clear).
+        const Outcome targets = readClipboard(QStringLiteral("TARGETS"));
+        QCOMPARE(targets.exitCode, 0);
+        const QList<QByteArray> protocol{"TARGETS", "MULTIPLE", "TIMESTAMP", "SAVE_TARGETS"};
+        for (const QByteArray& target : targets.out.split('\n'))
+            QVERIFY2(target.isEmpty() || protocol.contains(target), target.constData());
+        QCOMPARE(readClipboard().out, QByteArray());
         QCOMPARE(clipboard.text(), std::optional<QString>(QString()));
     }
 

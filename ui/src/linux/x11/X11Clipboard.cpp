@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "X11Clipboard.h"
 
+#include "X11ManagerHandOver.h"
 #include "X11SelectionReader.h"
 
 #include "cipher/textlimits.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMimeData>
 
 #include <chrono>
@@ -18,14 +21,57 @@ namespace {
 // this long: nothing beyond it needs reading.
 constexpr std::size_t maxTextBytes = 4 * (cipher::TextLimits::maxCharacters + 1);
 
+std::chrono::steady_clock::time_point deadline()
+{
+    return std::chrono::steady_clock::now() + std::chrono::milliseconds(answerWaitMs);
+}
+
 std::optional<QString> readOther(X11Selection selection)
 {
-    return readX11Selection(
-        selection, std::chrono::steady_clock::now() + std::chrono::milliseconds(answerWaitMs),
-        maxTextBytes);
+    return readX11Selection(selection, deadline(), maxTextBytes);
+}
+
+// As it ends, Qt asks the clipboard manager to save what this program owns
+// (the clipboard or the primary selection) and waits five seconds for an
+// answer that xfce4-clipman never gives. So the program asks first, within
+// answerWaitMs; a manager that does not answer is left the clipboard without
+// an owner, which is its cue to put back the copy it took at Copy, and Qt
+// has nothing left to ask about.
+void handOverAtQuit()
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard || (!clipboard->ownsClipboard() && !clipboard->ownsSelection()))
+        return;
+    const HandOver handOver =
+        clipboard->ownsClipboard()
+            ? askClipboardManagerToSave(deadline())
+            : (clipboardManagerRuns() ? HandOver::NotTaken : HandOver::NoManager);
+    if (handOver != HandOver::NotTaken)
+        return;
+    if (clipboard->ownsClipboard())
+        clipboard->clear(QClipboard::Clipboard);
+    if (clipboard->ownsSelection())
+        clipboard->clear(QClipboard::Selection);
 }
 
 } // namespace
+
+X11Platform::X11Platform()
+{
+    // Once for the program, however many clipboards it makes.
+    [[maybe_unused]] static const bool installed =
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, &handOverAtQuit);
+}
+
+bool X11Platform::clear(QClipboard& clipboard)
+{
+    // Owned with no format at all, the clipboard is as empty as with no
+    // owner, and it never passes through having none: xfce4-clipman takes
+    // that moment for a program that ended, puts back the text it held
+    // before, and then does not take a copy of the text that Copy puts next.
+    clipboard.setMimeData(new QMimeData);
+    return holdsNothing(clipboard);
+}
 
 std::optional<QString> X11Platform::text(QClipboard& clipboard)
 {

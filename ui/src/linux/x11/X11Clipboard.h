@@ -12,9 +12,15 @@ namespace ui::clipboard {
 // So another program's text is read here, within answerWaitMs in all; only
 // this program's own is taken from Qt, which answers it from the event loop
 // this read would hold up.
+//
+// A clipboard manager takes a copy of the text when the program ends, or
+// (xfce4-clipman) each time the clipboard's owner changes, putting it back
+// when the clipboard has none: see handOverAtQuit().
 class X11Platform : public Platform
 {
 public:
+    X11Platform();
+    bool clear(QClipboard& clipboard) override;
     std::optional<QString> text(QClipboard& clipboard) override;
     std::optional<QString> selectionText(QClipboard& clipboard) override;
 };
