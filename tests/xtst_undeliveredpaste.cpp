@@ -24,6 +24,8 @@
 
 #include <algorithm>
 
+#include <csignal>
+
 namespace {
 
 constexpr int patience = 30000; // ms; reached only by a hung program
@@ -185,6 +187,36 @@ private slots:
             QCOMPARE(area->text(), QStringLiteral("{KEEP ME}"));
         else
             QCOMPARE(area->text(), QStringLiteral("KEEP ME"));
+    }
+
+    // A program that hung and comes back answers the requests it missed;
+    // they must not cost it the clipboard (xclip ends at an X error, such
+    // as writing to a window that is gone).
+    void ownerThatRecovers()
+    {
+        ui::QtClipboard desktop;
+        WindowFixture f(WindowFixture::Shown, &desktop);
+        f.message()->setText(QStringLiteral("keep me"));
+        QProcess xclip;
+        QSignalSpy changed(QGuiApplication::clipboard(), &QClipboard::changed);
+        xclip.start(QStringLiteral("xclip"),
+                    {QStringLiteral("-i"), QStringLiteral("-quiet"), QStringLiteral("-selection"),
+                     QStringLiteral("clipboard")});
+        xclip.write("back again");
+        xclip.closeWriteChannel();
+        QVERIFY(changed.wait(patience));
+        ::kill(pid_t(xclip.processId()), SIGSTOP);
+
+        f.run(QStringLiteral("Pas"));
+        QCOMPARE(f.message()->text(), QStringLiteral("{KEEP ME}"));
+
+        ::kill(pid_t(xclip.processId()), SIGCONT);
+        QTest::qWait(300); // it answers what it missed
+        f.run(QStringLiteral("Pas"));
+        QCOMPARE(f.message()->text(), QStringLiteral("{BACK AGAIN}"));
+        QCOMPARE(xclip.state(), QProcess::Running);
+        xclip.kill();
+        xclip.waitForFinished(patience);
     }
 
     // The About window's text box reads the desktop's clipboard by itself.

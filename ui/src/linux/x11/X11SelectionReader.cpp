@@ -36,17 +36,42 @@ constexpr std::array textFormats{TextFormat{"UTF8_STRING", true},
                                  TextFormat{"text/plain;charset=utf-8", true},
                                  TextFormat{"STRING", false}, TextFormat{"text/plain", true}};
 
-// One read: a connection, an invisible window that receives what the owner
-// sends, and the deadline that every wait of the read shares, so that a
-// slow owner cannot stretch it step by step.
+// The program's one connection for these reads. A window that a read gave
+// up on stays: an owner that answers late writes to it harmlessly, where a
+// window gone would earn the owner an X error, which ends a program such as
+// xclip, and the clipboard with it. Each read's events name its own window.
+xcb_connection_t* readingConnection()
+{
+    static xcb_connection_t* connection = nullptr;
+    if (connection && xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        connection = nullptr;
+    }
+    if (!connection)
+        connection = xcb_connect(nullptr, nullptr);
+    return connection;
+}
+
+// One read: a window that receives what the owner sends, and the deadline
+// that every wait of the read shares, so that a slow owner cannot stretch
+// it step by step.
 class Session
 {
 public:
     Session(std::chrono::steady_clock::time_point deadline, std::size_t maxBytes)
-        : m_connection(xcb_connect(nullptr, nullptr)), m_deadline(deadline), m_maxBytes(maxBytes)
+        : m_connection(readingConnection()), m_deadline(deadline), m_maxBytes(maxBytes)
     {
+        // What earlier reads left behind.
+        while (Event stale{xcb_poll_for_event(m_connection)}) {
+        }
     }
-    ~Session() { xcb_disconnect(m_connection); }
+    ~Session()
+    {
+        if (m_window != XCB_WINDOW_NONE && !m_abandoned) {
+            xcb_destroy_window(m_connection, m_window);
+            xcb_flush(m_connection);
+        }
+    }
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
@@ -74,6 +99,7 @@ private:
     xcb_atom_t m_selection = XCB_ATOM_NONE;
     xcb_atom_t m_property = XCB_ATOM_NONE;
     xcb_atom_t m_incr = XCB_ATOM_NONE;
+    bool m_abandoned = false; // a request may still be answered
 };
 
 xcb_atom_t Session::atom(const char* name)
@@ -94,8 +120,10 @@ template <typename Wanted> Event Session::waitFor(Wanted wanted)
         }
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(
             m_deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0 || xcb_connection_has_error(c))
+        if (left.count() <= 0 || xcb_connection_has_error(c)) {
+            m_abandoned = true;
             return nullptr;
+        }
         pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
         ::poll(&fd, 1, int(left.count()));
     }

@@ -12,8 +12,8 @@ namespace ui::clipboard {
 enum class X11Selection { Clipboard, Primary };
 
 // Reads the plain text of an X11 selection that another program owns, over
-// a connection of its own, and gives up when `deadline` passes: Qt's own
-// reader waits five seconds at each step for an owner that never answers
+// an X connection of the program's own, and gives up when `deadline`
+// passes: Qt's own reader waits five seconds at each step for an owner that never answers
 // and then reports no text. The empty text when nobody owns the selection
 // or the owner offers no text; nullopt when it offers text and does not
 // deliver it in time (hung, stalled, gone, or refused by the server).
