@@ -437,13 +437,19 @@ std::optional<std::pair<qsizetype, qsizetype>> MessageArea::lowerCaseSpan() cons
     range.setPosition(from);
     range.setPosition(to, QTextCursor::KeepAnchor);
     const QString part = range.selectedText();
-    if (!hasLower(part))
+    // A line separator that came in unconverted (an accessibility tool's
+    // insertion) is a line break of the message too, and is mended with the
+    // lower case.
+    if (!hasLower(part) && !part.contains(QChar::LineSeparator))
         return std::nullopt;
+    const auto inMessageForm = [](QChar c) {
+        return c != QChar::LineSeparator && cipher::upper(c.unicode()) == c.unicode();
+    };
     qsizetype first = 0;
-    while (cipher::upper(part[first].unicode()) == part[first].unicode())
+    while (inMessageForm(part[first]))
         ++first;
     qsizetype last = part.size() - 1;
-    while (cipher::upper(part[last].unicode()) == part[last].unicode())
+    while (inMessageForm(part[last]))
         --last;
     return std::pair(toMessagePosition(from + int(first)), toMessagePosition(from + int(last) + 1));
 }
@@ -455,13 +461,14 @@ void MessageArea::upperCaseInPlace()
     m_dirtyFrom = m_dirtyTo = -1;
     if (!span)
         return;
-    // The same length, so the caret and the selection keep their places.
+    // The same length in the document (a line separator and a block end are
+    // one position each), so the caret and the selection keep their places.
     const int anchor = textCursor().anchor();
     const int position = textCursor().position();
     {
         const QScopedValueRollback<bool> joining(m_joinNext, true);
         const auto [from, to] = *span;
-        replace(from, to, upperCasedText(m_text.mid(from, to - from)));
+        replace(from, to, toMessageForm(m_text.mid(from, to - from)));
     }
     QTextCursor cursor = textCursor();
     cursor.setPosition(anchor);
@@ -479,7 +486,7 @@ bool MessageArea::upperCaseChanges()
         const QScopedValueRollback<bool> writing(m_writing, true);
         const QScopedValueRollback<bool> joining(m_joinNext, true);
         const auto [from, to] = *span;
-        replace(from, to, upperCasedText(m_text.mid(from, to - from)));
+        replace(from, to, toMessageForm(m_text.mid(from, to - from)));
         setTextCursor(QTextCursor(document()));
         verticalScrollBar()->setValue(0);
     }
