@@ -5,6 +5,8 @@
 // Long", never by keeping the old message as if it were the new one.
 #include "FileWindow.h"
 
+#include "cipher/codepage.h"
+#include "cipher/framing.h"
 #include "cipher/textlimits.h"
 #include "ui/MessageArea.h"
 #include "ui/TextConvert.h"
@@ -45,6 +47,8 @@ private slots:
     void cleanup() { tearDownFileWindow(); }
     void loadScrambleSaveLoad_data();
     void loadScrambleSaveLoad();
+    void framedTextsRoundTrip_data();
+    void framedTextsRoundTrip();
     void copyPastesAgain_data();
     void copyPastesAgain();
     void pasteBeyondTheLimitsSaysSo();
@@ -74,18 +78,15 @@ void LimitsTest::loadScrambleSaveLoad_data()
     QTest::newRow("word inside one longer") << "a " + word(run + 1) + " b" << refused << refused;
     QTest::newRow("longest line") << line(length - 2) << loads << loads;
     QTest::newRow("line one longer") << line(length - 1) << refused << refused;
-    QTest::newRow("longest line ending the file") << "a\n" + line(length - 1) << loads << loads;
 
     // Each Load and Save adds a line break (Save's CR LF), and framing then a
-    // character after it: at the limit the saved file is refused, saying so.
+    // character after it: at the limit the saved file is refused, saying so
+    // (framedTextsRoundTrip has the rows just below, which load again).
     QTest::newRow("most line breaks") << QByteArray(qsizetype(breaks - 1), '\n') << loads
                                       << refused;
-    QTest::newRow("a line break fewer") << QByteArray(qsizetype(breaks - 2), '\n') << loads
-                                        << loads;
     QTest::newRow("a line break more") << QByteArray(qsizetype(breaks), '\n') << refused
                                        << refused;
     QTest::newRow("most characters") << lines(characters - 3) << loads << refused;
-    QTest::newRow("two characters fewer") << lines(characters - 5) << loads << loads;
     QTest::newRow("a character more") << lines(characters - 2) << refused << refused;
 }
 
@@ -115,25 +116,62 @@ void LimitsTest::loadScrambleSaveLoad()
     QCOMPARE(m_messages->prompts(), QStringList());
     QCOMPARE(QFileInfo(second).size(), scrambled.size() + 2);
 
-    area()->setText(QStringLiteral("OLD"));
     m_files->confirm(second);
     load();
     if (secondLoad == Outcome::Refused) {
+        // framedTextsRoundTrip shows that what it holds still copies and
+        // pastes, without laying out the text twice more.
         QCOMPARE(m_messages->prompts(), QStringList{textTooLong});
-        QCOMPARE(area()->text(), QStringLiteral("OLD"));
+        QVERIFY(area()->text() == scrambled);
         return;
     }
     QCOMPARE(m_messages->prompts(), QStringList());
     QCOMPARE(area()->text().size(), scrambled.size() + 2);
     QVERIFY(area()->text() == scrambled + QStringLiteral("\r\n"));
 
-    // What the program loaded it copies, and pastes again.
+    // What the program holds it copies, and pastes again.
     m_fixture->run(QStringLiteral("Cop"));
     const QString copied = area()->text();
     area()->setText(QStringLiteral("OLD"));
     m_fixture->run(QStringLiteral("Pas"));
     QCOMPARE(m_messages->prompts(), QStringList());
     QVERIFY(area()->text() == copied);
+}
+
+void LimitsTest::framedTextsRoundTrip_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("loadsAgain");
+    constexpr std::size_t breaks = TextLimits::maxLineBreaks;
+    constexpr std::size_t characters = TextLimits::maxCharacters;
+    QTest::newRow("most line breaks") << QByteArray(qsizetype(breaks - 1), '\n') << false;
+    QTest::newRow("a line break fewer") << QByteArray(qsizetype(breaks - 2), '\n') << true;
+    QTest::newRow("most characters") << lines(characters - 3) << false;
+    QTest::newRow("two characters fewer") << lines(characters - 5) << true;
+    QTest::newRow("longest word") << word(TextLimits::maxUnbrokenRun - 2) << true;
+    QTest::newRow("longest line ending the file")
+        << "a\n" + line(TextLimits::maxLineLength - 1) << true;
+}
+
+// Load, Scramble and Save as the window does them, on the text alone, for
+// the rows that would take the window seconds each: what Load takes, framed
+// and saved, is what Copy and Save give out, and Paste takes every copy.
+void LimitsTest::framedTextsRoundTrip()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(bool, loadsAgain);
+    const std::string_view bytes(file.constData(), std::size_t(file.size()));
+    QVERIFY(cipher::admits(bytes));
+    std::u16string text = cipher::decodeCodePage(bytes);
+    const std::u16string copied = cipher::addsides(text);
+    QVERIFY(cipher::admits(copied));
+    QCOMPARE(cipher::addsides(copied) == copied, true);
+    const std::optional<std::string> saved = cipher::encodeCodePage(copied + u"\r\n");
+    QVERIFY(saved);
+    QVERIFY(cipher::withinLimits(cipher::outgoingMeasure(std::u16string_view(copied))));
+    QCOMPARE(cipher::admits(std::string_view(*saved)), loadsAgain);
+    if (loadsAgain)
+        QVERIFY(cipher::admits(cipher::addsides(cipher::decodeCodePage(*saved))));
 }
 
 void LimitsTest::copyPastesAgain_data()
@@ -145,8 +183,6 @@ void LimitsTest::copyPastesAgain_data()
     QTest::newRow("longest word, braces inside") << "{{" + w(TextLimits::maxUnbrokenRun - 4) + "}}";
     QTest::newRow("longest line")
         << QString::fromLatin1(line(TextLimits::maxLineLength - 2)).toUpper();
-    QTest::newRow("most line breaks")
-        << QStringLiteral("\r\n").repeated(qsizetype(TextLimits::maxLineBreaks - 1));
 }
 
 // Copy frames the message, and Paste takes that frame back as it stands.
