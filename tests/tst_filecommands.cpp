@@ -321,7 +321,8 @@ void FileCommandsTest::loadFailureKeepsTheArea()
     // A file refused for its size says so.
     const bool tooBig = kind == QStringLiteral("too long") || kind == QStringLiteral("long line")
                         || kind == QStringLiteral("many lines");
-    QCOMPARE(m_messages->prompts(), QStringList{tooBig ? QStringLiteral("Text Too Long") : fileError});
+    QCOMPARE(m_messages->prompts(),
+             QStringList{tooBig ? QStringLiteral("Text Too Long") : fileError});
     QCOMPARE(m_messages->shown.front().buttons, MessageDialogs::OkOnly);
     QCOMPARE(m_messages->shown.front().title, QString());
     QCOMPARE(area()->text(), QStringLiteral("KEEP ME"));

@@ -82,10 +82,9 @@ void LimitsTest::loadScrambleSaveLoad_data()
     // Each Load and Save adds a line break (Save's CR LF), and framing then a
     // character after it: at the limit the saved file is refused, saying so
     // (framedTextsRoundTrip has the rows just below, which load again).
-    QTest::newRow("most line breaks") << QByteArray(qsizetype(breaks - 1), '\n') << loads
-                                      << refused;
-    QTest::newRow("a line break more") << QByteArray(qsizetype(breaks), '\n') << refused
-                                       << refused;
+    QTest::newRow("most line breaks")
+        << QByteArray(qsizetype(breaks - 1), '\n') << loads << refused;
+    QTest::newRow("a line break more") << QByteArray(qsizetype(breaks), '\n') << refused << refused;
     QTest::newRow("most characters") << lines(characters - 3) << loads << refused;
     QTest::newRow("a character more") << lines(characters - 2) << refused << refused;
 }
@@ -219,15 +218,13 @@ void LimitsTest::keystrokesStopAtTheSameLimits_data()
     QTest::addColumn<bool>("takesOneMore");
     const QString longest(qsizetype(TextLimits::maxUnbrokenRun - 2), u'W');
     QTest::newRow("end of the longest word") << longest << int(longest.size()) << false;
-    QTest::newRow("end of a framed word") << '{' + longest + '}' << int(longest.size()) + 1
-                                          << false;
+    QTest::newRow("end of a framed word")
+        << '{' + longest + '}' << int(longest.size()) + 1 << false;
     QTest::newRow("a word one short") << longest.mid(1) << int(longest.size()) - 1 << true;
     QTest::newRow("longest word ending a line")
         << longest + u'W' + QStringLiteral("\r\n") << 0 << false;
-    QTest::newRow("inside, between spaces")
-        << "A " + longest + "WW B" << 2 << false;
-    QTest::newRow("inside, one short")
-        << "A " + longest + "W B" << 2 << true;
+    QTest::newRow("inside, between spaces") << "A " + longest + "WW B" << 2 << false;
+    QTest::newRow("inside, one short") << "A " + longest + "W B" << 2 << true;
 }
 
 // Typing a letter is held to the rule that Load and Paste follow.

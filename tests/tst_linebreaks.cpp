@@ -55,8 +55,8 @@ void LineBreaksTest::newLineKeysGiveCrLf_data()
     QTest::newRow("Return") << int(Qt::Key_Return) << Qt::KeyboardModifiers() << twoLines;
     QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier)
                                   << twoLines;
-    QTest::newRow("Shift+Return") << int(Qt::Key_Return)
-                                  << Qt::KeyboardModifiers(Qt::ShiftModifier) << twoLines;
+    QTest::newRow("Shift+Return") << int(Qt::Key_Return) << Qt::KeyboardModifiers(Qt::ShiftModifier)
+                                  << twoLines;
     QTest::newRow("Shift+keypad Enter")
         << int(Qt::Key_Enter) << (Qt::ShiftModifier | Qt::KeypadModifier) << twoLines;
     // A chord with Ctrl is a command, and the text box types nothing for it.

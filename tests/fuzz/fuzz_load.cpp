@@ -83,8 +83,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
     } else if (text != QStringLiteral("BEFORE")
                || harness->dialogs.shown.first().prompt
-                      != (ui::FileCommands::fitsMessageArea(bytes) ? QStringLiteral("File Error")
-                                                                   : QStringLiteral("Text Too Long"))) {
+                      != (ui::FileCommands::fitsMessageArea(bytes)
+                              ? QStringLiteral("File Error")
+                              : QStringLiteral("Text Too Long"))) {
         std::abort();
     }
     return 0;

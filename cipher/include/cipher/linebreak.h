@@ -18,8 +18,8 @@ inline constexpr char16_t paragraphSeparator = 0x2029;
 // Whether c is a line break, or the first unit of one (the CR of CR LF).
 constexpr bool isLineBreak(char16_t c) noexcept
 {
-    return c == u'\r' || c == u'\n' || c == lineSeparator || c == paragraphSeparator
-           || c == 0xFDD0 || c == 0xFDD1;
+    return c == u'\r' || c == u'\n' || c == lineSeparator || c == paragraphSeparator || c == 0xFDD0
+           || c == 0xFDD1;
 }
 
 // The number of units of the line break that starts at text[i]: 2 for CR LF,

@@ -13,8 +13,7 @@ class MessageDialogs;
 class EditCommands
 {
 public:
-    EditCommands(QWidget& window, MessageArea& area, Clipboard& clipboard,
-                 MessageDialogs& dialogs);
+    EditCommands(QWidget& window, MessageArea& area, Clipboard& clipboard, MessageDialogs& dialogs);
 
     // Returns false when a clipboard step failed and the command stopped.
     bool copy();
