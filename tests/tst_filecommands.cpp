@@ -972,7 +972,9 @@ void FileCommandsTest::failingCommandsLeaveNoFileOpen()
         ++errors;
     }
 
-    QCOMPARE(m_messages->prompts().count(fileError), errors);
+    // The file beyond the limits is refused for its size.
+    QCOMPARE(m_messages->prompts().count(QStringLiteral("Text Too Long")), rounds);
+    QCOMPARE(m_messages->prompts().count(fileError), errors - rounds);
     QCOMPARE(openDescriptors(), before);
     // After all those errors the commands still work.
     m_messages->clear();
