@@ -11,7 +11,11 @@
 #include "ui/MessageArea.h"
 #include "ui/TextConvert.h"
 
+#include <QRandomGenerator>
 #include <QTest>
+
+#include <algorithm>
+#include <iterator>
 
 using cipher::TextLimits;
 
@@ -52,6 +56,7 @@ private slots:
     void copyPastesAgain_data();
     void copyPastesAgain();
     void pasteBeyondTheLimitsSaysSo();
+    void editRuleAgreesWithTheWholeText();
     void keystrokesStopAtTheSameLimits_data();
     void keystrokesStopAtTheSameLimits();
 };
@@ -209,6 +214,47 @@ void LimitsTest::pasteBeyondTheLimitsSaysSo()
     QCOMPARE(m_messages->shown.front().title, QString());
     QCOMPARE(m_messages->shown.front().parent.data(), static_cast<QWidget*>(m_window));
     QCOMPARE(area()->text(), QStringLiteral("{OLD}"));
+}
+
+// The rule for an edit looks only at the lines it touches; it must come to
+// what the rule for the whole text says of the result. Random edits at the
+// ends of a word at the limit, among spaces, braces, tabs and line breaks.
+void LimitsTest::editRuleAgreesWithTheWholeText()
+{
+    const std::u16string bits[] = {u" ", u"{", u"}", u"\t", u"\r\n", u"W", u"WW"};
+    QRandomGenerator random(2028);
+    const auto pick = [&](int most) {
+        std::u16string out;
+        for (int n = int(random.bounded(most + 1)); n > 0; --n)
+            out += bits[random.bounded(int(std::size(bits)))];
+        return out;
+    };
+    int refused = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const std::size_t length = TextLimits::maxUnbrokenRun - random.bounded(4);
+        const std::u16string text = pick(3) + std::u16string(length, u'W') + pick(3);
+        if (!cipher::admits(text))
+            continue;
+        const std::size_t breaks = std::size_t(std::count(text.begin(), text.end(), u'\n'));
+        // Never between the CR and the LF of a line break.
+        const auto position = [&](std::size_t p) {
+            return p > 0 && p < text.size() && text[p] == u'\n' ? p - 1 : p;
+        };
+        std::size_t from = position(random.bounded(int(text.size()) + 1));
+        std::size_t to = position(std::min(text.size(), from + random.bounded(4)));
+        if (to < from)
+            std::swap(from, to);
+        if (random.bounded(2)) // most often at an end, where the braces go
+            from = to = random.bounded(2) ? 0 : text.size();
+        const std::u16string inserted = pick(2);
+        std::u16string result = text;
+        result.replace(from, to - from, inserted);
+        const bool fits = cipher::replacementFits(text, breaks, from, to, inserted);
+        refused += !fits;
+        QVERIFY2(fits == cipher::admits(result),
+                 qPrintable(QStringLiteral("edit %1 at %2..%3").arg(i).arg(from).arg(to)));
+    }
+    QVERIFY(refused > 50); // the edits went past the limits often enough
 }
 
 void LimitsTest::keystrokesStopAtTheSameLimits_data()
