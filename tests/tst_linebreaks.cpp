@@ -151,6 +151,12 @@ void LineBreaksTest::separatorsComingInAreLineBreaks()
     }
     QCOMPARE(area()->text(), expected);
     QCOMPARE(area()->document()->blockCount(), int(expected.count(u'\n')) + 1);
+    // The line breaks made of the separators belong to the step that brought
+    // them in.
+    area()->undo();
+    QCOMPARE(area()->text(), QString());
+    area()->redo();
+    QCOMPARE(area()->text(), expected);
 
     // What the area holds leaves as it stands.
     const QString file = path(QStringLiteral("pasted.txt"));

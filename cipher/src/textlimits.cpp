@@ -32,14 +32,15 @@ template <typename Char> struct Pieces
     }
 };
 
-// Where the braces of the frame go: "{" before the unit at `open`, "}"
-// after the unit at `close`. `none` for a brace the frame does not add. In
-// a text of spaces alone both braces stand at its end.
+// Where the braces of the frame go: "{" before the unit at `open` (at the
+// size: after the last unit), "}" after the unit at `close`; `none` for a
+// brace the frame does not add.
 struct Braces
 {
     std::size_t open = none;
     std::size_t close = none;
-    bool spacesOnly = false;
+    bool closeAtStart = false; // "}" after the line break just before the units
+    bool bothAtEnd = false;    // a text of spaces alone becomes "{}"
 };
 
 // Lines and runs of the pieces with the braces in place; characters and line
@@ -56,7 +57,7 @@ template <typename Char> TextMeasure measure(const Pieces<Char>& text, const Bra
         m.longestLine = std::max(m.longestLine, line);
         m.longestRun = std::max(m.longestRun, run);
     };
-    if (braces.close == none - 1) // "}" after the break just before the pieces
+    if (braces.closeAtStart)
         grow();
     text.forEach([&](std::size_t i, char16_t c) {
         if (i == braces.open)
@@ -81,12 +82,10 @@ template <typename Char> TextMeasure measure(const Pieces<Char>& text, const Bra
     const std::size_t end = text.size();
     if (braces.open == end)
         grow();
-    if (braces.spacesOnly) {
+    if (braces.bothAtEnd) {
         run = 0;
-        if (braces.open != none)
-            grow();
-        if (braces.close != none)
-            grow();
+        grow();
+        grow();
     }
     return m;
 }
@@ -100,8 +99,7 @@ template <typename Char> Braces bracesOf(std::basic_string_view<Char> text)
     Braces b;
     const auto first = std::find_if_not(text.begin(), text.end(), isSpace<Char>);
     if (first == text.end()) {
-        b.spacesOnly = true;
-        b.open = b.close = none - 2; // placed by spacesOnly
+        b.bothAtEnd = true;
         return b;
     }
     const auto last = std::find_if_not(text.rbegin(), text.rend(), isSpace<Char>);
@@ -112,9 +110,9 @@ template <typename Char> Braces bracesOf(std::basic_string_view<Char> text)
     return b;
 }
 
-TextMeasure withFrameAndSave(TextMeasure m, const Braces& b)
+TextMeasure withFrameAndSave(TextMeasure m, bool addsOpen, bool addsClose)
 {
-    m.characters += std::size_t(b.open != none) + std::size_t(b.close != none) + 1;
+    m.characters += std::size_t(addsOpen) + std::size_t(addsClose) + 1;
     m.lineBreaks += 1;
     return m;
 }
@@ -122,7 +120,9 @@ TextMeasure withFrameAndSave(TextMeasure m, const Braces& b)
 template <typename Char> TextMeasure outgoing(std::basic_string_view<Char> text)
 {
     const Braces braces = bracesOf(text);
-    return withFrameAndSave(measure(Pieces<Char>{{text, {}, {}}}, braces), braces);
+    return withFrameAndSave(measure(Pieces<Char>{{text, {}, {}}}, braces),
+                            braces.bothAtEnd || braces.open != none,
+                            braces.bothAtEnd || braces.close != none);
 }
 
 template <typename Char> bool admitsText(std::basic_string_view<Char> text)
@@ -195,9 +195,9 @@ bool replacementFits(std::u16string_view text, std::size_t lineBreaks, std::size
     bool addsClose = false;
     const std::size_t measuredEnd = lineStart + after.size();
     if (!firstSolid) {
+        // Spaces alone make one line, all of it measured.
         addsOpen = addsClose = true;
-        braces.spacesOnly = true;
-        braces.open = braces.close = none - 2;
+        braces.bothAtEnd = true;
     } else {
         std::size_t lastSolid = resultSize - 1;
         while (unitAt(lastSolid) == u' ')
@@ -207,8 +207,10 @@ bool replacementFits(std::u16string_view text, std::size_t lineBreaks, std::size
         // Positions relative to the measured lines, which start at lineStart.
         if (addsOpen && *firstSolid >= lineStart && *firstSolid <= measuredEnd)
             braces.open = *firstSolid - lineStart;
-        if (addsClose && lastSolid + 1 >= lineStart && lastSolid < measuredEnd)
-            braces.close = lastSolid + 1 == lineStart ? none - 1 : lastSolid - lineStart;
+        if (addsClose && lastSolid + 1 == lineStart)
+            braces.closeAtStart = true;
+        else if (addsClose && lastSolid >= lineStart && lastSolid < measuredEnd)
+            braces.close = lastSolid - lineStart;
     }
     const TextMeasure added = measure(after, braces);
 
@@ -217,9 +219,7 @@ bool replacementFits(std::u16string_view text, std::size_t lineBreaks, std::size
     m.lineBreaks = lineBreaks - removed.lineBreaks + added.lineBreaks;
     m.longestLine = added.longestLine;
     m.longestRun = added.longestRun;
-    m.characters += std::size_t(addsOpen) + std::size_t(addsClose) + 1;
-    m.lineBreaks += 1;
-    return withinLimits(m);
+    return withinLimits(withFrameAndSave(m, addsOpen, addsClose));
 }
 
 } // namespace cipher

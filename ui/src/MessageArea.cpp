@@ -155,8 +155,8 @@ bool isRedoKey(const QKeyEvent* event)
     return MessageArea::redoKeys().contains(pressed);
 }
 
-// Enter and Return, on the keypad or not, with Shift or without: the text box
-// would make Shift's a line separator (U+2028) inside the line.
+// Enter and Return, on the keypad or not, with Shift or without. With Shift
+// the text box would put a line separator (U+2028) inside the line.
 bool startsNewLine(const QKeyEvent* event)
 {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
