@@ -14,6 +14,7 @@
 #include "ui/KeyField.h"
 #include "ui/MessageArea.h"
 #include "ui/MessageFraming.h"
+#include "ui/NoHorizontalScrollBar.h"
 #include "ui/ProgramIcon.h"
 #include "ui/QtClipboard.h"
 #include "ui/QtFileDialogs.h"
@@ -76,7 +77,7 @@ MainWindow::MainWindow(Services services, QWidget* parent)
     // The larger drawings follow once the window is on the screen (see
     // showEvent): decoding them would hold up its first appearance.
     setWindowIcon(programIcon());
-    setFont(windowFont());
+    useWindowFont(*this);
 
     if (!m_services.clipboard) {
         m_ownClipboard = std::make_unique<QtClipboard>();
@@ -98,7 +99,9 @@ MainWindow::MainWindow(Services services, QWidget* parent)
     connectControls();
     placeWindow();
 
-    m_editCommands = std::make_unique<EditCommands>(*m_message, *m_services.clipboard);
+    m_message->setClipboard(m_services.clipboard);
+    m_editCommands = std::make_unique<EditCommands>(*this, *m_message, *m_services.clipboard,
+                                                    *m_services.dialogs);
     m_fileCommands = std::make_unique<FileCommands>(*this, *m_message, *m_services.fileDialogs,
                                                     *m_services.dialogs);
 
@@ -164,6 +167,8 @@ void MainWindow::createControls()
     m_message->setObjectName(QStringLiteral("Text1"));
     m_message->setAccessibleName(tr("Message"));
     m_message->setGeometry(twips(120), twips(720), twips(6495), twips(3735));
+    // Its lines wrap at the area's width.
+    dropHorizontalScrollBar(*m_message);
     QFont font(QStringLiteral("Courier New"));
     font.setStyleHint(QFont::TypeWriter);
     font.setPointSizeF(9.75);

@@ -122,9 +122,14 @@ bool MessageMirror::replacementFits(qsizetype from, qsizetype to, const QString&
     const qsizetype start = m_text.lineStart(from);
     const qsizetype end = m_text.lineEnd(to);
     const QString lines = m_text.mid(start, end - start);
-    return cipher::replacementFitsAround(view(lines), std::size_t(start),
-                                         std::size_t(m_text.size()), std::size_t(m_lineBreaks),
-                                         std::size_t(from), std::size_t(to), view(inserted));
+    const cipher::TextUnits units{[](const void* text, std::size_t i) noexcept {
+                                      return static_cast<const MessageText*>(text)->at(
+                                          qsizetype(i));
+                                  },
+                                  &m_text};
+    return cipher::replacementFitsAround(
+        view(lines), std::size_t(start), std::size_t(m_text.size()), units,
+        std::size_t(m_lineBreaks), std::size_t(from), std::size_t(to), view(inserted));
 }
 
 void MessageMirror::markChanged(int position, int removed, int added)
@@ -159,13 +164,19 @@ std::optional<std::pair<qsizetype, qsizetype>> MessageMirror::lowerCaseSpan() co
     // lay out the lines it stands on.
     const qsizetype start = toMessagePosition(from);
     const QString part = m_text.mid(start, toMessagePosition(to) - start);
-    if (!cipher::hasLower(view(part)))
+    // A line separator that came in unconverted (an accessibility tool's
+    // insertion) is a line break of the message too, and is mended with the
+    // lower case.
+    if (!cipher::hasLower(view(part)) && !part.contains(QChar::LineSeparator))
         return std::nullopt;
+    const auto inMessageForm = [](QChar c) {
+        return c != QChar::LineSeparator && cipher::upper(c.unicode()) == c.unicode();
+    };
     qsizetype first = 0;
-    while (cipher::upper(part[first].unicode()) == part[first].unicode())
+    while (inMessageForm(part[first]))
         ++first;
     qsizetype last = part.size() - 1;
-    while (cipher::upper(part[last].unicode()) == part[last].unicode())
+    while (inMessageForm(part[last]))
         --last;
     return std::pair(start + first, start + last + 1);
 }

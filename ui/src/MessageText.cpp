@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ui/MessageText.h"
 
-#include "cipher/textlimits.h"
+#include "cipher/linebreak.h"
 
 #include <algorithm>
 #include <cstring>
@@ -62,7 +62,7 @@ QString MessageText::mid(qsizetype from, qsizetype length) const
     return out;
 }
 
-char16_t MessageText::at(qsizetype position) const
+char16_t MessageText::at(qsizetype position) const noexcept
 {
     const auto [index, start] = find(position);
     return m_pieces[index].begin()[position - start];
@@ -164,7 +164,7 @@ qsizetype MessageText::lineStart(qsizetype position) const
     for (;;) {
         const char16_t* begin = m_pieces[index].begin();
         while (p > start) {
-            if (cipher::isLineBreakUnit(begin[p - 1 - start]))
+            if (cipher::isLineBreak(begin[p - 1 - start]))
                 return p;
             --p;
         }
@@ -184,7 +184,7 @@ qsizetype MessageText::lineEnd(qsizetype position) const
         const Piece& piece = m_pieces[index];
         const char16_t* begin = piece.begin();
         while (p < start + piece.length) {
-            if (cipher::isLineBreakUnit(begin[p - start]))
+            if (cipher::isLineBreak(begin[p - start]))
                 return p;
             ++p;
         }

@@ -25,7 +25,7 @@ public:
     // The text as one string (joined once after edits, then shared).
     const QString& whole() const;
     QString mid(qsizetype from, qsizetype length) const;
-    char16_t at(qsizetype position) const;
+    char16_t at(qsizetype position) const noexcept;
 
     void assign(const QString& text);
     // Replaces [from, to) by `inserted`.
