@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <new>
 #include <utility>
 
 namespace ui {
@@ -755,8 +756,10 @@ MessageArea::Scope::~Scope()
 MessageArea::EditGroup::EditGroup(MessageArea& area)
     : m_area(area), m_exceptions(std::uncaught_exceptions())
 {
-    if (m_area.m_scopeDepth == 0)
+    if (m_area.m_scopeDepth == 0) {
         m_before = m_area.m_text;
+        m_area.m_history.beginCommand();
+    }
     m_area.m_history.breakRun();
     m_scope.emplace(area, EditHistory::Kind::Single);
 }
@@ -769,7 +772,15 @@ MessageArea::EditGroup::~EditGroup()
             m_area.rollBackGroup();
         else if (m_area.m_text == m_before)
             m_area.m_history.dropNewest(); // writes that came back to the same text
+        else
+            try {
+                m_area.m_history.collapseNewest(m_before, m_area.m_text);
+            } catch (const std::bad_alloc&) {
+                // The step stays as it was written.
+            }
     }
+    if (outermost)
+        m_area.m_history.endCommand();
     m_scope.reset();
 }
 
