@@ -8,10 +8,10 @@ namespace {
 
 CommandRoom* innermost = nullptr;
 
-// Measured with bench_bigfile and a 16 MiB Scramble: the strings of a
-// command, the text box's copy and a block for each line break at most 70
-// characters apart come to less than 12 bytes a character; the spare is
-// left for what no estimate sees.
+// A Scramble of a loaded 16 MiB file (lines of 70) takes about 10 bytes of
+// address space a character at its peak: the strings of its steps, the text
+// box's copy and a block for each line. The spare is for what that leaves
+// out.
 constexpr qint64 bytesPerCharacter = 12;
 constexpr qint64 fixedBytes = 4 * 1024 * 1024;
 constexpr qint64 spareShare = 8; // one eighth of the room
