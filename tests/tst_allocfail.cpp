@@ -2,8 +2,8 @@
 // Running out of memory in the middle of a command: one allocation fails,
 // the first of the command, then the second, and so on to its last. After
 // each the program still runs, the text box shows exactly the message the
-// commands work on, and the command either did all it says or nothing, and
-// then said so where it has a way to ("File Error").
+// commands work on, and the command (or the undo) either did all it says or
+// nothing, and then said so where it has a way to ("File Error").
 //
 // This program replaces the global operator new with one that counts the
 // allocations of the main thread and fails the chosen one once; like the
@@ -74,6 +74,7 @@ void AllocFailTest::everyAllocationOfACommand_data()
     QTest::addColumn<QString>("command");
     QTest::newRow("Load") << QStringLiteral("load");
     QTest::newRow("Scramble") << QStringLiteral("Command1");
+    QTest::newRow("Undo of a Scramble") << QStringLiteral("undo");
 }
 
 void AllocFailTest::everyAllocationOfACommand()
@@ -89,18 +90,30 @@ void AllocFailTest::everyAllocationOfACommand()
     }
     WindowFixture f(WindowFixture::Shown);
     ui::MessageArea* area = f.message();
-    const QString old = QStringLiteral("THE MESSAGE\r\nAS IT WAS");
+    const QString start = QStringLiteral("THE MESSAGE\r\nAS IT WAS");
+    // What an undo takes back: the Scramble made just before.
+    const bool undoing = command == u"undo";
+    QString old = start;
+    if (undoing) {
+        area->setText(start);
+        f.button("Command1")->click();
+        old = area->text();
+    }
     // Straight to the command: the events of a mouse click would allocate
     // on the way to it.
     const auto run = [&] {
-        if (QPushButton* button = f.button(command))
+        if (command == u"undo")
+            area->undo();
+        else if (QPushButton* button = f.button(command))
             button->click();
         else
             f.action(command)->trigger();
     };
     const auto prepare = [&] {
-        area->setText(old);
+        area->setText(start);
         area->clearHistory();
+        if (undoing)
+            f.button("Command1")->click();
         f.dialogs.shown.clear();
         if (command == u"load")
             f.files.confirm(path);
@@ -128,12 +141,15 @@ void AllocFailTest::everyAllocationOfACommand()
                 QVERIFY2(f.dialogs.shown.size() == 1, qPrintable(failure));
                 QCOMPARE(f.dialogs.shown.front().prompt, QStringLiteral("File Error"));
             }
-            QVERIFY2(!area->history().canUndo(), qPrintable(failure));
+            QVERIFY2(area->history().canUndo() == undoing, qPrintable(failure));
             continue;
         }
         QVERIFY2(now == done, qPrintable(failure));
         QVERIFY2(f.dialogs.shown.isEmpty(), qPrintable(failure));
-        area->undo();
+        if (undoing)
+            area->redo();
+        else
+            area->undo();
         QVERIFY2(area->text() == old && documentText(area) == old, qPrintable(failure));
     }
     // The command's own first allocations, claiming its room, are the ones

@@ -3,6 +3,7 @@
 
 #include "cipher/textlimits.h"
 #include "cipher/uppercase.h"
+#include "ui/CommandRoom.h"
 #include "ui/TextConvert.h"
 
 #include <QAction>
@@ -504,6 +505,9 @@ void MessageArea::undo()
 {
     if (!m_history.canUndo())
         return;
+    std::optional<CommandRoom> room;
+    if (!claimRoomFor(*m_history.newest(), room))
+        return;
     applyStep(m_history.takeUndo(), true);
 }
 
@@ -511,7 +515,26 @@ void MessageArea::redo()
 {
     if (!m_history.canRedo())
         return;
+    std::optional<CommandRoom> room;
+    if (!claimRoomFor(*m_history.nextRedo(), room))
+        return;
     applyStep(m_history.takeRedo(), false);
+}
+
+bool MessageArea::claimRoomFor(const EditHistory::Step& step,
+                               std::optional<CommandRoom>& room) const
+{
+    // A step is taken only once its writes have the memory they need; else
+    // it stays where it is, and so does the text.
+    qsizetype longest = m_text.size();
+    for (const EditHistory::Replacement& change : step.changes)
+        longest = std::max({longest, change.removed.size(), change.inserted.size()});
+    try {
+        room.emplace(CommandRoom::forText(longest));
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 }
 
 void MessageArea::applyStep(const EditHistory::Step& step, bool backwards)
