@@ -723,6 +723,13 @@ void MessageArea::insertFromMimeData(const QMimeData* source)
     const QString message = toMessageForm(text);
     if (!selectionReplacementFits(message))
         return;
+    // Nor when the write would not have the memory it needs.
+    std::optional<CommandRoom> room;
+    try {
+        room.emplace(CommandRoom::forText(m_text.size() + message.size()));
+    } catch (const std::bad_alloc&) {
+        return;
+    }
     m_history.breakRun();
     const Scope scope(*this, EditHistory::Kind::Single);
     QMimeData plain;
