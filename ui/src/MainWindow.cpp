@@ -31,6 +31,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTimer>
 #include <QWindow>
 
 #include <new>
@@ -50,6 +51,24 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
     return button;
 }
 
+// Once the event loop is idle again: housekeeping after a command, not part
+// of what the user waits for, and one for a burst of commands.
+void releaseFreedHeapSoon()
+{
+    static bool pending = false;
+    if (pending)
+        return;
+    try {
+        QTimer::singleShot(0, qApp, [] {
+            pending = false;
+            releaseFreedHeap();
+        });
+        pending = true;
+    } catch (const std::bad_alloc&) {
+        releaseFreedHeap();
+    }
+}
+
 // Running out of memory fails the one command, and the program goes on. The
 // room its writes need is claimed before the first of them (`room` bytes;
 // a command that claims its own passes none), so a command refused for
@@ -66,7 +85,7 @@ template <typename Command> bool runCommand(qint64 room, Command command)
         ran = true;
     } catch (const std::bad_alloc&) {
     }
-    releaseFreedHeap();
+    releaseFreedHeapSoon();
     return ran;
 }
 
