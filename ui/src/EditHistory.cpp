@@ -81,7 +81,6 @@ EditHistory::Step* EditHistory::add(Replacement change, Kind kind, bool join, qs
     }
     releaseSteps(m_redo);
     m_started = false;
-    m_textLength = textLength;
 
     if (join && m_discarding)
         return nullptr; // the step this belongs to is gone already
@@ -255,12 +254,12 @@ qint64 EditHistory::heldOnlyBy(const Step& step) const
     return freed;
 }
 
-void EditHistory::endCommand()
+void EditHistory::endCommand(qsizetype textLength)
 {
     m_inCommand = false;
     m_commandStarted = false;
     releaseSteps(m_redoAside);
-    keepWithin(m_textLength);
+    keepWithin(textLength);
 }
 
 const EditHistory::Step& EditHistory::takeUndo()

@@ -829,7 +829,7 @@ MessageArea::EditGroup::~EditGroup()
             }
     }
     if (outermost)
-        m_area.m_history.endCommand();
+        m_area.m_history.endCommand(m_area.m_text.size());
     m_scope.reset();
 }
 

@@ -70,7 +70,8 @@ public:
     // would (several whole-text writes), keeps those two instead: they are
     // the strings the neighbouring steps and the area share.
     void collapseNewest(const QString& before, const QString& after);
-    void endCommand();
+    // The command has ended with a text of `textLength`.
+    void endCommand(qsizetype textLength);
 
     bool canUndo() const { return !m_undo.empty(); }
     bool canRedo() const { return !m_redo.empty(); }
@@ -111,7 +112,6 @@ private:
     std::vector<Step> m_redoAside;                 // redo while a command runs
     std::unordered_map<const QChar*, Held> m_held; // long strings, by buffer
     qint64 m_bytes = 0;
-    qsizetype m_textLength = 0; // the text's length at the latest add()
     bool m_runOpen = false;
     bool m_started = false;
     bool m_discarding = false; // the newest step outgrew the budget and went
