@@ -6,11 +6,13 @@
 #include "cipher/uppercase.h"
 #include "ui/AboutWindow.h"
 #include "ui/BusyCursor.h"
+#include "ui/CommandRoom.h"
 #include "ui/Constants.h"
 #include "ui/EditCommands.h"
 #include "ui/FileCommands.h"
 #include "ui/FileDialogs.h"
 #include "ui/FixedWindowSize.h"
+#include "ui/HeapRelease.h"
 #include "ui/KeyField.h"
 #include "ui/MessageArea.h"
 #include "ui/MessageFraming.h"
@@ -34,6 +36,7 @@
 #include <QWindow>
 
 #include <new>
+#include <optional>
 #include <span>
 
 namespace ui {
@@ -50,18 +53,44 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
     return button;
 }
 
-// Running out of memory fails the one command: its edit group has taken
-// back what it wrote, and the program goes on. Returns whether it ran. A
-// command that may take long shows the busy cursor while it runs.
-template <typename Command> bool runCommand(Command command, bool mayTakeLong = false)
+// Once the event loop is idle again: housekeeping after a command, not part
+// of what the user waits for, and one for a burst of commands.
+void releaseFreedHeapSoon()
 {
+    static bool pending = false;
+    if (pending)
+        return;
+    try {
+        QTimer::singleShot(0, qApp, [] {
+            pending = false;
+            releaseFreedHeap();
+        });
+        pending = true;
+    } catch (const std::bad_alloc&) {
+        releaseFreedHeap();
+    }
+}
+
+// Running out of memory fails the one command, and the program goes on. The
+// room its writes need is claimed before the first of them (`room` bytes;
+// a command that claims its own passes none), so a command refused for
+// memory has left the message as it was. What big texts it let go are
+// handed back to the system after it. A command that may take long shows
+// the busy cursor while it runs. Returns whether it ran.
+template <typename Command> bool runCommand(qint64 room, Command command, bool mayTakeLong = false)
+{
+    bool ran = false;
     try {
         const BusyCursor busy(mayTakeLong);
+        std::optional<CommandRoom> claimed;
+        if (room > 0)
+            claimed.emplace(room);
         command();
-        return true;
+        ran = true;
     } catch (const std::bad_alloc&) {
-        return false;
     }
+    releaseFreedHeapSoon();
+    return ran;
 }
 
 } // namespace
@@ -321,48 +350,60 @@ void MainWindow::encipher(bool forward)
 
 bool MainWindow::messageIsLong() const { return m_message->textLength() >= BusyCursor::slowLength; }
 
+qint64 MainWindow::messageRoom() const
+{
+    // The message as it stands, and the frame a command may add.
+    return CommandRoom::forText(m_message->textLength() + 2);
+}
+
 void MainWindow::scrambleClicked()
 {
-    runCommand([this] { encipher(true); }, messageIsLong());
+    runCommand(
+        messageRoom(), [this] { encipher(true); }, messageIsLong());
 }
 void MainWindow::unscrambleClicked()
 {
-    runCommand([this] { encipher(false); }, messageIsLong());
+    runCommand(
+        messageRoom(), [this] { encipher(false); }, messageIsLong());
 }
 void MainWindow::pasteClicked()
 {
     // Whatever the clipboard holds, and however long its owner takes.
-    runCommand([this] { m_editCommands->paste(); }, true);
+    runCommand(
+        messageRoom(), [this] { m_editCommands->paste(); }, true);
 }
 void MainWindow::copyClicked()
 {
-    runCommand([this] { m_editCommands->copy(); }, messageIsLong());
+    runCommand(
+        messageRoom(), [this] { m_editCommands->copy(); }, messageIsLong());
 }
 void MainWindow::quitClicked() { endProgram(); }
 
 void MainWindow::loadChosen()
 {
-    if (!runCommand([this] { m_fileCommands->load(); }))
+    if (!runCommand(0, [this] { m_fileCommands->load(); }))
         m_fileCommands->fileError();
 }
 
 void MainWindow::saveChosen()
 {
-    if (!runCommand([this] { m_fileCommands->save(); }))
+    if (!runCommand(0, [this] { m_fileCommands->save(); }))
         m_fileCommands->fileError();
 }
 
 void MainWindow::exitChosen() { endProgram(); }
 void MainWindow::cutChosen()
 {
-    runCommand([this] { m_editCommands->cut(); }, messageIsLong());
+    runCommand(
+        messageRoom(), [this] { m_editCommands->cut(); }, messageIsLong());
 }
 void MainWindow::copyChosen() { copyClicked(); }
 void MainWindow::pasteChosen() { pasteClicked(); }
 void MainWindow::selectAllChosen() { m_editCommands->selectAll(); }
 void MainWindow::blankAllChosen()
 {
-    runCommand([this] { m_editCommands->blankAll(); }, messageIsLong());
+    runCommand(
+        messageRoom(), [this] { m_editCommands->blankAll(); }, messageIsLong());
 }
 void MainWindow::mainNoticeChosen()
 {

@@ -57,6 +57,8 @@ private:
     // Whether the message is long enough for a command on it to take long.
     bool messageIsLong() const;
     void encipher(bool forward);
+    // The memory a command on the message as it stands claims first.
+    qint64 messageRoom() const;
 
     // One handler for each button and menu item: *Clicked for the buttons,
     // *Chosen for the menu items.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "ui/CommandRoom.h"
 #include "ui/DeferringLayout.h"
 #include "ui/EditHistory.h"
 #include "ui/MessageMirror.h"
@@ -142,6 +143,7 @@ private:
     void noteContentsChanged();
     void upperCaseInPlace();
     void applyStep(const EditHistory::Step& step, bool backwards);
+    bool claimRoomFor(const EditHistory::Step& step, std::optional<CommandRoom>& room) const;
     void rollBackGroup();
     // Whether putting `inserted` (message form) over the selection keeps the
     // area within the limits.
