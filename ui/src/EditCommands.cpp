@@ -38,12 +38,14 @@ void EditCommands::paste()
     addsides(m_area);
 }
 
-void EditCommands::cut()
+bool EditCommands::cut()
 {
     MessageArea::EditGroup group(m_area);
     // Emptying the area after a failed copy would lose the message.
-    if (copy())
-        m_area.setText(QString());
+    if (!copy())
+        return false;
+    m_area.setText(QString());
+    return true;
 }
 
 void EditCommands::selectAll()

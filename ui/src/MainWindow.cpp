@@ -58,6 +58,13 @@ template <typename Command> bool runCommand(Command command)
     }
 }
 
+// A Copy or Cut that did not reach the clipboard says so, in the form of
+// "File Error"; the message stays in the message area.
+void reportClipboardError(MessageDialogs& dialogs, QWidget* window)
+{
+    dialogs.show(window, QStringLiteral("Clipboard Error"), MessageDialogs::OkOnly);
+}
+
 } // namespace
 
 MainWindow::MainWindow(Services services, QWidget* parent)
@@ -299,7 +306,10 @@ void MainWindow::pasteClicked()
 }
 void MainWindow::copyClicked()
 {
-    runCommand([this] { m_editCommands->copy(); });
+    bool copied = false;
+    runCommand([&] { copied = m_editCommands->copy(); });
+    if (!copied)
+        reportClipboardError(*m_services.dialogs, this);
 }
 void MainWindow::quitClicked() { endProgram(); }
 
@@ -318,7 +328,10 @@ void MainWindow::saveChosen()
 void MainWindow::exitChosen() { endProgram(); }
 void MainWindow::cutChosen()
 {
-    runCommand([this] { m_editCommands->cut(); });
+    bool cut = false;
+    runCommand([&] { cut = m_editCommands->cut(); });
+    if (!cut)
+        reportClipboardError(*m_services.dialogs, this);
 }
 void MainWindow::copyChosen() { copyClicked(); }
 void MainWindow::pasteChosen() { pasteClicked(); }

@@ -12,10 +12,11 @@ class EditCommands
 public:
     EditCommands(MessageArea& area, Clipboard& clipboard);
 
-    // Returns false when a clipboard step failed and the command stopped.
+    // copy() and cut() return false when a clipboard step failed and the
+    // command stopped, the message kept in the area.
     bool copy();
     void paste();
-    void cut();
+    bool cut();
     void selectAll();
     void blankAll();
 
