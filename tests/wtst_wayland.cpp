@@ -401,19 +401,30 @@ void WaylandTest::compositorMaximisingNeverEndsTheProgram_data()
 {
     QTest::addColumn<bool>("about");
     QTest::addColumn<Qt::WindowState>("state");
-    QTest::newRow("main window maximised") << false << Qt::WindowMaximized;
-    QTest::newRow("main window full screen") << false << Qt::WindowFullScreen;
-    QTest::newRow("About maximised") << true << Qt::WindowMaximized;
-    QTest::newRow("About full screen") << true << Qt::WindowFullScreen;
+    QTest::addColumn<QString>("keys");
+    const QList<std::pair<const char*, bool>> windows{{"main window", false}, {"About", true}};
+    for (const auto& [name, about] : windows) {
+        QTest::addRow("%s maximised by its title bar", name)
+            << about << Qt::WindowMaximized << QString();
+        QTest::addRow("%s full screen by request", name)
+            << about << Qt::WindowFullScreen << QString();
+        // The compositor's own keys: no request of the window comes first.
+        QTest::addRow("%s maximised by Super+Shift+M", name)
+            << about << Qt::WindowMaximized << "super+shift+m";
+        QTest::addRow("%s full screen by Super+Shift+F", name)
+            << about << Qt::WindowFullScreen << "super+shift+f";
+    }
 }
 
 // What the maximise button of Qt's own Wayland title bar does: ask the
-// compositor, which then insists on the size of the screen. A window that
-// kept its fixed size then would be a protocol error that ends the program.
+// compositor, which then insists on the size of the screen; weston's keys
+// maximise a window without asking it. A window that kept its fixed size
+// then would be a protocol error that ends the program.
 void WaylandTest::compositorMaximisingNeverEndsTheProgram()
 {
     QFETCH(bool, about);
     QFETCH(Qt::WindowState, state);
+    QFETCH(QString, keys);
     QVERIFY(showActive());
     QWidget* window = m_window;
     if (about) {
@@ -429,7 +440,14 @@ void WaylandTest::compositorMaximisingNeverEndsTheProgram()
     const QRect place = content->geometry();
 
     QSignalSpy resized(window->windowHandle(), &QWindow::widthChanged);
-    window->windowHandle()->setWindowStates(state);
+    if (keys.isEmpty()) {
+        window->windowHandle()->setWindowStates(state);
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::focusWindow(), window->windowHandle(),
+                                  patience);
+        press({keys});
+    }
+
 
     // The compositor's size comes, then the window asks to be restored.
     QTRY_VERIFY_WITH_TIMEOUT(!resized.isEmpty(), patience);
