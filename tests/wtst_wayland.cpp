@@ -443,11 +443,9 @@ void WaylandTest::compositorMaximisingNeverEndsTheProgram()
     if (keys.isEmpty()) {
         window->windowHandle()->setWindowStates(state);
     } else {
-        QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::focusWindow(), window->windowHandle(),
-                                  patience);
+        QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::focusWindow(), window->windowHandle(), patience);
         press({keys});
     }
-
 
     // The compositor's size comes, then the window asks to be restored.
     QTRY_VERIFY_WITH_TIMEOUT(!resized.isEmpty(), patience);
