@@ -80,8 +80,11 @@ public:
                 m_seen.reset();
                 moveTo(QPoint(x, y));
                 QTest::qWait(5);
-                if (m_seen && confirmed(QPoint(x, y) - *m_seen))
-                    return QPoint(x, y) - *m_seen;
+                if (!m_seen)
+                    continue;
+                const QPoint origin = QPoint(x, y) - *m_seen;
+                if (confirmed(origin))
+                    return origin;
             }
         }
         return std::nullopt;
