@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "WindowFixture.h"
 
+#include "ui/Constants.h"
 #include "ui/KeyField.h"
 #include "ui/MainWindow.h"
 #include "ui/MessageArea.h"
@@ -142,7 +143,7 @@ private slots:
         QCOMPARE(form.message()->text(), QStringLiteral("{ATTACK AT DAWN}"));
         QCOMPARE(form.clipboard.calls(), calls);
         QCOMPARE(form.clipboard.heldText(), heldAfter);
-        QCOMPARE(form.dialogs.prompts(), QStringList{QStringLiteral("Clipboard Error")});
+        QCOMPARE(form.dialogs.prompts(), QStringList{ui::clipboardErrorPrompt});
         QCOMPARE(form.dialogs.shown.front().title, QString());
     }
 

@@ -4,6 +4,7 @@
 // clipboard, driven by key presses sent through weston's X window.
 #include "WindowFixture.h"
 
+#include "ui/Constants.h"
 #include "ui/QtClipboard.h"
 
 #include <QAction>
@@ -379,7 +380,7 @@ void WaylandTest::copyTellsWhenTheCompositorNeverAnswers()
     }
     QVERIFY2(waited.elapsed() < patience / 2, qPrintable(QString::number(waited.elapsed())));
 
-    QCOMPARE(m_fixture->dialogs.prompts(), QStringList{QStringLiteral("Clipboard Error")});
+    QCOMPARE(m_fixture->dialogs.prompts(), QStringList{ui::clipboardErrorPrompt});
     QCOMPARE(m_fixture->dialogs.shown.front().title, QString());
     QCOMPARE(m_window->messageArea()->text(), QStringLiteral("{ATTACK AT DAWN}"));
     QVERIFY(hasKeyboard());

@@ -59,11 +59,11 @@ template <typename Command> bool runCommand(Command command)
     }
 }
 
-// A Copy or Cut that did not reach the clipboard says so, in the form of
-// "File Error"; the message stays in the message area.
+// A Copy or Cut that did not reach the clipboard, whatever stopped it, says
+// so in the form of "File Error"; the message stays in the message area.
 void reportClipboardError(MessageDialogs& dialogs, QWidget* window)
 {
-    dialogs.show(window, QStringLiteral("Clipboard Error"), MessageDialogs::OkOnly);
+    dialogs.show(window, clipboardErrorPrompt, MessageDialogs::OkOnly);
 }
 
 } // namespace
