@@ -17,7 +17,10 @@ namespace ui::windowsize::wayland {
 // configuration is applied in a queued call on Qt's native window; around
 // each such call the native window's limits are open, and they close again
 // afterwards unless the window has been enlarged (FixedWindowSize then
-// opens the window's own limits and asks to be restored).
+// opens the window's own limits and asks to be restored). Qt's native
+// windows cannot be told apart through public interfaces, so this costs a
+// few small requests to the compositor for every queued call of any of
+// them (one or two a repaint); nothing changes unless a size is configured.
 class ConfigureGuard : public QObject
 {
 public:
