@@ -4,6 +4,7 @@
 // clipboard, driven by key presses sent through weston's X window.
 #include "WindowFixture.h"
 
+#include "ui/AboutWindow.h"
 #include "ui/Constants.h"
 #include "ui/QtClipboard.h"
 
@@ -406,18 +407,22 @@ void WaylandTest::compositorMaximisingNeverEndsTheProgram_data()
     QTest::addColumn<bool>("about");
     QTest::addColumn<Qt::WindowState>("state");
     QTest::addColumn<QString>("keys");
+    QTest::addColumn<bool>("besideAbout");
     const QList<std::pair<const char*, bool>> windows{{"main window", false}, {"About", true}};
     for (const auto& [name, about] : windows) {
         QTest::addRow("%s maximised by its title bar", name)
-            << about << Qt::WindowMaximized << QString();
+            << about << Qt::WindowMaximized << QString() << false;
         QTest::addRow("%s full screen by request", name)
-            << about << Qt::WindowFullScreen << QString();
+            << about << Qt::WindowFullScreen << QString() << false;
         // The compositor's own keys: no request of the window comes first.
         QTest::addRow("%s maximised by Super+Shift+M", name)
-            << about << Qt::WindowMaximized << "super+shift+m";
+            << about << Qt::WindowMaximized << "super+shift+m" << false;
         QTest::addRow("%s full screen by Super+Shift+F", name)
-            << about << Qt::WindowFullScreen << "super+shift+f";
+            << about << Qt::WindowFullScreen << "super+shift+f" << false;
     }
+    // Another window of fixed size open beside it.
+    QTest::newRow("main window maximised by Super+Shift+M beside About")
+        << false << Qt::WindowMaximized << "super+shift+m" << true;
 }
 
 // What the maximise button of Qt's own Wayland title bar does: ask the
@@ -429,6 +434,13 @@ void WaylandTest::compositorMaximisingNeverEndsTheProgram()
     QFETCH(bool, about);
     QFETCH(Qt::WindowState, state);
     QFETCH(QString, keys);
+    QFETCH(bool, besideAbout);
+    if (besideAbout) {
+        // Shown first, so that the main window, mapped after it, has the keys.
+        auto* other = new ui::AboutWindow;
+        other->show();
+        QVERIFY(QTest::qWaitForWindowExposed(other));
+    }
     QVERIFY(showActive());
     QWidget* window = m_window;
     if (about) {

@@ -25,9 +25,7 @@ class ConfigureGuard : public QObject
 {
 public:
     static std::unique_ptr<QObject> install(QWidget& window);
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    ~ConfigureGuard() override;
 
 private:
     explicit ConfigureGuard(QWidget& window);
