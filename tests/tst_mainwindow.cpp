@@ -209,11 +209,14 @@ void MainWindowTest::keyboardPasteUpperCases()
     MessageArea* area = f.message();
     area->setText(QStringLiteral("AB"));
     area->setSelectionStart(1);
-    QApplication::clipboard()->setText(QStringLiteral("xy\nz"));
+    // The text box's own paste reads the window's clipboard service, not
+    // Qt's data (Qt only starts a paste while its clipboard holds some).
+    QApplication::clipboard()->setText(QStringLiteral("other"));
+    f.clipboard.holdText(QStringLiteral("xy\nz"));
     QTest::keyClick(area, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(area->text(), QStringLiteral("AXY\r\nZB"));
     QCOMPARE(area->selectionStart(), 6);
-    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("xy\nz"));
+    QCOMPARE(f.clipboard.heldText(), QStringLiteral("xy\nz"));
 }
 
 void MainWindowTest::identicalWriteRaisesNothing()

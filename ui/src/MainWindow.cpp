@@ -99,6 +99,7 @@ MainWindow::MainWindow(Services services, QWidget* parent)
     connectControls();
     placeWindow();
 
+    m_message->setClipboard(m_services.clipboard);
     m_editCommands = std::make_unique<EditCommands>(*this, *m_message, *m_services.clipboard,
                                                     *m_services.dialogs);
     m_fileCommands = std::make_unique<FileCommands>(*this, *m_message, *m_services.fileDialogs,

@@ -686,14 +686,9 @@ void MessageArea::inputMethodEvent(QInputMethodEvent* event)
     event->setAccepted(upper.isAccepted());
 }
 
-void MessageArea::insertFromMimeData(const QMimeData* source)
+void MessageArea::insertPasted(const QString& text)
 {
-    // The clipboard hands over nothing at all when it is empty or its owner
-    // does not answer.
-    if (!source || !source->hasText())
-        return;
-    const QString text = source->text();
-    if (text.isEmpty() || text.size() > qsizetype(2 * cipher::TextLimits::maxCharacters))
+    if (text.size() > qsizetype(2 * cipher::TextLimits::maxCharacters))
         return;
     // A line separator in it is a line break, as everywhere else.
     const QString message = toMessageForm(text);
@@ -701,9 +696,7 @@ void MessageArea::insertFromMimeData(const QMimeData* source)
         return;
     m_history.breakRun();
     const Scope scope(*this, EditHistory::Kind::Single);
-    QMimeData plain;
-    plain.setText(message);
-    QPlainTextEdit::insertFromMimeData(&plain);
+    PasteSafeTextEdit::insertPasted(message);
 }
 
 QMimeData* MessageArea::createMimeDataFromSelection() const
