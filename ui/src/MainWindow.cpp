@@ -5,11 +5,13 @@
 #include "cipher/shift.h"
 #include "cipher/uppercase.h"
 #include "ui/AboutWindow.h"
+#include "ui/CommandRoom.h"
 #include "ui/Constants.h"
 #include "ui/EditCommands.h"
 #include "ui/FileCommands.h"
 #include "ui/FileDialogs.h"
 #include "ui/FixedWindowSize.h"
+#include "ui/HeapRelease.h"
 #include "ui/KeyField.h"
 #include "ui/MessageArea.h"
 #include "ui/MessageFraming.h"
@@ -29,9 +31,11 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTimer>
 #include <QWindow>
 
 #include <new>
+#include <optional>
 
 namespace ui {
 namespace {
@@ -47,15 +51,21 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
     return button;
 }
 
-// Running out of memory fails the one command: its edit group has taken
-// back what it wrote, and the program goes on. Returns whether it ran.
-template <typename Command> bool runCommand(Command command)
+// Once the event loop is idle again: housekeeping after a command, not part
+// of what the user waits for, and one for a burst of commands.
+void releaseFreedHeapSoon()
 {
+    static bool pending = false;
+    if (pending)
+        return;
     try {
-        command();
-        return true;
+        QTimer::singleShot(0, qApp, [] {
+            pending = false;
+            releaseFreedHeap();
+        });
+        pending = true;
     } catch (const std::bad_alloc&) {
-        return false;
+        releaseFreedHeap();
     }
 }
 
@@ -64,6 +74,26 @@ template <typename Command> bool runCommand(Command command)
 void reportClipboardError(MessageDialogs& dialogs, QWidget* window)
 {
     dialogs.show(window, clipboardErrorPrompt, MessageDialogs::OkOnly);
+}
+
+// Running out of memory fails the one command, and the program goes on. The
+// room its writes need is claimed before the first of them (`room` bytes;
+// a command that claims its own passes none), so a command refused for
+// memory has left the message as it was. What big texts it let go are
+// handed back to the system after it. Returns whether it ran.
+template <typename Command> bool runCommand(qint64 room, Command command)
+{
+    bool ran = false;
+    try {
+        std::optional<CommandRoom> claimed;
+        if (room > 0)
+            claimed.emplace(room);
+        command();
+        ran = true;
+    } catch (const std::bad_alloc&) {
+    }
+    releaseFreedHeapSoon();
+    return ran;
 }
 
 } // namespace
@@ -297,22 +327,28 @@ void MainWindow::encipher(bool forward)
     addsides();
 }
 
+qint64 MainWindow::messageRoom() const
+{
+    // The message as it stands, and the frame a command may add.
+    return CommandRoom::forText(m_message->text().size() + 2);
+}
+
 void MainWindow::scrambleClicked()
 {
-    runCommand([this] { encipher(true); });
+    runCommand(messageRoom(), [this] { encipher(true); });
 }
 void MainWindow::unscrambleClicked()
 {
-    runCommand([this] { encipher(false); });
+    runCommand(messageRoom(), [this] { encipher(false); });
 }
 void MainWindow::pasteClicked()
 {
-    runCommand([this] { m_editCommands->paste(); });
+    runCommand(messageRoom(), [this] { m_editCommands->paste(); });
 }
 void MainWindow::copyClicked()
 {
     bool copied = false;
-    runCommand([&] { copied = m_editCommands->copy(); });
+    runCommand(messageRoom(), [&] { copied = m_editCommands->copy(); });
     if (!copied)
         reportClipboardError(*m_services.dialogs, this);
 }
@@ -320,13 +356,13 @@ void MainWindow::quitClicked() { endProgram(); }
 
 void MainWindow::loadChosen()
 {
-    if (!runCommand([this] { m_fileCommands->load(); }))
+    if (!runCommand(0, [this] { m_fileCommands->load(); }))
         m_fileCommands->fileError();
 }
 
 void MainWindow::saveChosen()
 {
-    if (!runCommand([this] { m_fileCommands->save(); }))
+    if (!runCommand(0, [this] { m_fileCommands->save(); }))
         m_fileCommands->fileError();
 }
 
@@ -334,7 +370,7 @@ void MainWindow::exitChosen() { endProgram(); }
 void MainWindow::cutChosen()
 {
     bool cut = false;
-    runCommand([&] { cut = m_editCommands->cut(); });
+    runCommand(messageRoom(), [&] { cut = m_editCommands->cut(); });
     if (!cut)
         reportClipboardError(*m_services.dialogs, this);
 }
@@ -343,7 +379,7 @@ void MainWindow::pasteChosen() { pasteClicked(); }
 void MainWindow::selectAllChosen() { m_editCommands->selectAll(); }
 void MainWindow::blankAllChosen()
 {
-    runCommand([this] { m_editCommands->blankAll(); });
+    runCommand(messageRoom(), [this] { m_editCommands->blankAll(); });
 }
 void MainWindow::mainNoticeChosen()
 {

@@ -4,6 +4,7 @@
 #include "cipher/linebreak.h"
 #include "cipher/textlimits.h"
 #include "cipher/uppercase.h"
+#include "ui/CommandRoom.h"
 #include "ui/TextConvert.h"
 
 #include <QAction>
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <new>
 #include <utility>
 
 namespace ui {
@@ -512,6 +514,9 @@ void MessageArea::undo()
 {
     if (!m_history.canUndo())
         return;
+    std::optional<CommandRoom> room;
+    if (!claimRoomFor(*m_history.newest(), room))
+        return;
     applyStep(m_history.takeUndo(), true);
 }
 
@@ -519,7 +524,26 @@ void MessageArea::redo()
 {
     if (!m_history.canRedo())
         return;
+    std::optional<CommandRoom> room;
+    if (!claimRoomFor(*m_history.nextRedo(), room))
+        return;
     applyStep(m_history.takeRedo(), false);
+}
+
+bool MessageArea::claimRoomFor(const EditHistory::Step& step,
+                               std::optional<CommandRoom>& room) const
+{
+    // A step is taken only once its writes have the memory they need; else
+    // it stays where it is, and so does the text.
+    qsizetype longest = m_text.size();
+    for (const EditHistory::Replacement& change : step.changes)
+        longest = std::max({longest, change.removed.size(), change.inserted.size()});
+    try {
+        room.emplace(CommandRoom::forText(longest));
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 }
 
 void MessageArea::applyStep(const EditHistory::Step& step, bool backwards)
@@ -694,6 +718,13 @@ void MessageArea::insertPasted(const QString& text)
     const QString message = toMessageForm(text);
     if (!selectionReplacementFits(message))
         return;
+    // Nor when the write would not have the memory it needs.
+    std::optional<CommandRoom> room;
+    try {
+        room.emplace(CommandRoom::forText(m_text.size() + message.size()));
+    } catch (const std::bad_alloc&) {
+        return;
+    }
     m_history.breakRun();
     const Scope scope(*this, EditHistory::Kind::Single);
     PasteSafeTextEdit::insertPasted(message);
@@ -767,8 +798,10 @@ MessageArea::Scope::~Scope()
 MessageArea::EditGroup::EditGroup(MessageArea& area)
     : m_area(area), m_exceptions(std::uncaught_exceptions())
 {
-    if (m_area.m_scopeDepth == 0)
+    if (m_area.m_scopeDepth == 0) {
         m_before = m_area.m_text;
+        m_area.m_history.beginCommand();
+    }
     m_area.m_history.breakRun();
     m_scope.emplace(area, EditHistory::Kind::Single);
 }
@@ -781,7 +814,15 @@ MessageArea::EditGroup::~EditGroup()
             m_area.rollBackGroup();
         else if (m_area.m_text == m_before)
             m_area.m_history.dropNewest(); // writes that came back to the same text
+        else
+            try {
+                m_area.m_history.collapseNewest(m_before, m_area.m_text);
+            } catch (const std::bad_alloc&) {
+                // The step stays as it was written.
+            }
     }
+    if (outermost)
+        m_area.m_history.endCommand(m_area.m_text.size());
     m_scope.reset();
 }
 

@@ -53,6 +53,8 @@ private:
     void fixcase();
     void fixkey();
     void encipher(bool forward);
+    // The memory a command on the message as it stands claims first.
+    qint64 messageRoom() const;
 
     // One handler for each button and menu item: *Clicked for the buttons,
     // *Chosen for the menu items.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "ui/CommandRoom.h"
 #include "ui/EditHistory.h"
 #include "ui/PasteSafeTextEdit.h"
 
@@ -141,6 +142,7 @@ private:
     std::optional<std::pair<qsizetype, qsizetype>> lowerCaseSpan() const;
     void upperCaseInPlace();
     void applyStep(const EditHistory::Step& step, bool backwards);
+    bool claimRoomFor(const EditHistory::Step& step, std::optional<CommandRoom>& room) const;
     void rollBackGroup();
     // Whether putting `inserted` (message form) over the selection keeps the
     // area within the limits.
