@@ -69,6 +69,13 @@ void releaseFreedHeapSoon()
     }
 }
 
+// A Copy or Cut that did not reach the clipboard, whatever stopped it, says
+// so in the form of "File Error"; the message stays in the message area.
+void reportClipboardError(MessageDialogs& dialogs, QWidget* window)
+{
+    dialogs.show(window, clipboardErrorPrompt, MessageDialogs::OkOnly);
+}
+
 // Running out of memory fails the one command, and the program goes on. The
 // room its writes need is claimed before the first of them (`room` bytes;
 // a command that claims its own passes none), so a command refused for
@@ -340,7 +347,10 @@ void MainWindow::pasteClicked()
 }
 void MainWindow::copyClicked()
 {
-    runCommand(messageRoom(), [this] { m_editCommands->copy(); });
+    bool copied = false;
+    runCommand(messageRoom(), [&] { copied = m_editCommands->copy(); });
+    if (!copied)
+        reportClipboardError(*m_services.dialogs, this);
 }
 void MainWindow::quitClicked() { endProgram(); }
 
@@ -359,7 +369,10 @@ void MainWindow::saveChosen()
 void MainWindow::exitChosen() { endProgram(); }
 void MainWindow::cutChosen()
 {
-    runCommand(messageRoom(), [this] { m_editCommands->cut(); });
+    bool cut = false;
+    runCommand(messageRoom(), [&] { cut = m_editCommands->cut(); });
+    if (!cut)
+        reportClipboardError(*m_services.dialogs, this);
 }
 void MainWindow::copyChosen() { copyClicked(); }
 void MainWindow::pasteChosen() { pasteClicked(); }
