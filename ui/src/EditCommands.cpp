@@ -52,12 +52,14 @@ void EditCommands::paste()
         m_dialogs.show(&m_window, textTooLongPrompt, MessageDialogs::OkOnly);
 }
 
-void EditCommands::cut()
+bool EditCommands::cut()
 {
     MessageArea::EditGroup group(m_area);
     // Emptying the area after a failed copy would lose the message.
-    if (copy())
-        m_area.setText(QString());
+    if (!copy())
+        return false;
+    m_area.setText(QString());
+    return true;
 }
 
 void EditCommands::selectAll()

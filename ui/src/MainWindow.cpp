@@ -71,6 +71,13 @@ void releaseFreedHeapSoon()
     }
 }
 
+// A Copy or Cut that did not reach the clipboard, whatever stopped it, says
+// so in the form of "File Error"; the message stays in the message area.
+void reportClipboardError(MessageDialogs& dialogs, QWidget* window)
+{
+    dialogs.show(window, clipboardErrorPrompt, MessageDialogs::OkOnly);
+}
+
 // Running out of memory fails the one command, and the program goes on. The
 // room its writes need is claimed before the first of them (`room` bytes;
 // a command that claims its own passes none), so a command refused for
@@ -374,8 +381,11 @@ void MainWindow::pasteClicked()
 }
 void MainWindow::copyClicked()
 {
+    bool copied = false;
     runCommand(
-        messageRoom(), [this] { m_editCommands->copy(); }, messageIsLong());
+        messageRoom(), [&] { copied = m_editCommands->copy(); }, messageIsLong());
+    if (!copied)
+        reportClipboardError(*m_services.dialogs, this);
 }
 void MainWindow::quitClicked() { endProgram(); }
 
@@ -394,8 +404,11 @@ void MainWindow::saveChosen()
 void MainWindow::exitChosen() { endProgram(); }
 void MainWindow::cutChosen()
 {
+    bool cut = false;
     runCommand(
-        messageRoom(), [this] { m_editCommands->cut(); }, messageIsLong());
+        messageRoom(), [&] { cut = m_editCommands->cut(); }, messageIsLong());
+    if (!cut)
+        reportClipboardError(*m_services.dialogs, this);
 }
 void MainWindow::copyChosen() { copyClicked(); }
 void MainWindow::pasteChosen() { pasteClicked(); }
