@@ -11,9 +11,12 @@
 #include <QGroupBox>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTextBlock>
+#include <QTextLayout>
 
 using ui::MessageArea;
 
@@ -51,6 +54,8 @@ private slots:
     void undoAfterTypingLowerCase();
     void undoStepsThroughCommands();
     void typingInLongTextKeepsView();
+    void longLineCommandsLeaveTheViewLaidOut_data();
+    void longLineCommandsLeaveTheViewLaidOut();
     void enterAndEscPressNothing();
     void endAction_data();
     void endAction();
@@ -580,6 +585,49 @@ void MainWindowTest::undoStepsThroughCommands()
     QCOMPARE(area->text(), QStringLiteral("ABC"));
     QTest::keyClick(area, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(area->text(), QStringLiteral("{BCD}"));
+}
+
+void MainWindowTest::longLineCommandsLeaveTheViewLaidOut_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("Scramble") << QStringLiteral("Command1");
+    QTest::newRow("Paste over a short message") << QStringLiteral("Pas");
+    QTest::newRow("undo of Blank All") << QStringLiteral("undo");
+}
+
+// Long lines are laid out once a command's writes are done: the view then
+// stands as the text box would show the text written in one go.
+void MainWindowTest::longLineCommandsLeaveTheViewLaidOut()
+{
+    QFETCH(QString, command);
+    WindowFixture f;
+    MessageArea* area = f.message();
+    QString line;
+    while (line.size() < 200000)
+        line += QStringLiteral("WORDS IN ONE LONG LINE ");
+    const QString message = line + QStringLiteral("\r\nA SHORT ONE");
+    f.clipboard.holdText(message);
+    area->setText(command == u"Pas" ? QStringLiteral("SHORT") : message);
+    if (command == u"undo") {
+        f.run(QStringLiteral("wipe"));
+        area->undo();
+    } else {
+        f.run(command);
+    }
+
+    QPlainTextEdit fresh;
+    fresh.setFont(area->font());
+    fresh.setWordWrapMode(area->wordWrapMode());
+    fresh.setVerticalScrollBarPolicy(area->verticalScrollBarPolicy());
+    fresh.setHorizontalScrollBarPolicy(area->horizontalScrollBarPolicy());
+    fresh.resize(area->size());
+    fresh.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fresh));
+    fresh.document()->setPlainText(area->document()->toPlainText());
+    QCOMPARE(area->verticalScrollBar()->maximum(), fresh.verticalScrollBar()->maximum());
+    QCOMPARE(area->verticalScrollBar()->value(), 0);
+    QVERIFY(area->document()->firstBlock().layout()->lineCount() > 1);
+    QVERIFY(area->cursorRect().height() > 0);
 }
 
 void MainWindowTest::typingInLongTextKeepsView()
