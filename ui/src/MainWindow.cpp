@@ -5,6 +5,7 @@
 #include "cipher/shift.h"
 #include "cipher/uppercase.h"
 #include "ui/AboutWindow.h"
+#include "ui/BusyCursor.h"
 #include "ui/CommandRoom.h"
 #include "ui/Constants.h"
 #include "ui/EditCommands.h"
@@ -36,6 +37,7 @@
 
 #include <new>
 #include <optional>
+#include <span>
 
 namespace ui {
 namespace {
@@ -80,11 +82,13 @@ void reportClipboardError(MessageDialogs& dialogs, QWidget* window)
 // room its writes need is claimed before the first of them (`room` bytes;
 // a command that claims its own passes none), so a command refused for
 // memory has left the message as it was. What big texts it let go are
-// handed back to the system after it. Returns whether it ran.
-template <typename Command> bool runCommand(qint64 room, Command command)
+// handed back to the system after it. A command that may take long shows
+// the busy cursor while it runs. Returns whether it ran.
+template <typename Command> bool runCommand(qint64 room, Command command, bool mayTakeLong = false)
 {
     bool ran = false;
     try {
+        const BusyCursor busy(mayTakeLong);
         std::optional<CommandRoom> claimed;
         if (room > 0)
             claimed.emplace(room);
@@ -106,7 +110,9 @@ MainWindow::MainWindow(Services services, QWidget* parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(applicationTitle);
-    setWindowIcon(programIcons());
+    // The larger drawings follow once the window is on the screen (see
+    // showEvent): decoding them would hold up its first appearance.
+    setWindowIcon(programIcon());
     useWindowFont(*this);
 
     if (!m_services.clipboard) {
@@ -141,6 +147,24 @@ MainWindow::MainWindow(Services services, QWidget* parent)
 // Form2 has no parent widget so that it can outlive a closed main window; a
 // main window that is destroyed still takes it along.
 MainWindow::~MainWindow() { delete m_aboutWindow; }
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_allIcons && windowHandle())
+        windowHandle()->installEventFilter(this);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == windowHandle() && event->type() == QEvent::Expose && !m_allIcons
+        && windowHandle()->isExposed()) {
+        m_allIcons = true;
+        windowHandle()->removeEventFilter(this);
+        QTimer::singleShot(0, this, [this] { setWindowIcon(programIcons()); });
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
@@ -322,33 +346,44 @@ void MainWindow::encipher(bool forward)
     ui::cutsides(*m_message);
 
     const QString key = m_key->text();
-    m_message->setText(toQString(cipher::shiftLetters(view(m_message->text()), view(key), forward)),
-                       MessageArea::TextForm::Message);
+    // Shifted in a copy of its own: the area and its history share the text.
+    QString shifted = m_message->text();
+    cipher::shiftLettersInPlace(
+        std::span(reinterpret_cast<char16_t*>(shifted.data()), std::size_t(shifted.size())),
+        view(key), forward);
+    m_message->setText(shifted, MessageArea::TextForm::Message);
     addsides();
 }
+
+bool MainWindow::messageIsLong() const { return m_message->textLength() >= BusyCursor::slowLength; }
 
 qint64 MainWindow::messageRoom() const
 {
     // The message as it stands, and the frame a command may add.
-    return CommandRoom::forText(m_message->text().size() + 2);
+    return CommandRoom::forText(m_message->textLength() + 2);
 }
 
 void MainWindow::scrambleClicked()
 {
-    runCommand(messageRoom(), [this] { encipher(true); });
+    runCommand(
+        messageRoom(), [this] { encipher(true); }, messageIsLong());
 }
 void MainWindow::unscrambleClicked()
 {
-    runCommand(messageRoom(), [this] { encipher(false); });
+    runCommand(
+        messageRoom(), [this] { encipher(false); }, messageIsLong());
 }
 void MainWindow::pasteClicked()
 {
-    runCommand(messageRoom(), [this] { m_editCommands->paste(); });
+    // Whatever the clipboard holds, and however long its owner takes.
+    runCommand(
+        messageRoom(), [this] { m_editCommands->paste(); }, true);
 }
 void MainWindow::copyClicked()
 {
     bool copied = false;
-    runCommand(messageRoom(), [&] { copied = m_editCommands->copy(); });
+    runCommand(
+        messageRoom(), [&] { copied = m_editCommands->copy(); }, messageIsLong());
     if (!copied)
         reportClipboardError(*m_services.dialogs, this);
 }
@@ -370,7 +405,8 @@ void MainWindow::exitChosen() { endProgram(); }
 void MainWindow::cutChosen()
 {
     bool cut = false;
-    runCommand(messageRoom(), [&] { cut = m_editCommands->cut(); });
+    runCommand(
+        messageRoom(), [&] { cut = m_editCommands->cut(); }, messageIsLong());
     if (!cut)
         reportClipboardError(*m_services.dialogs, this);
 }
@@ -379,7 +415,8 @@ void MainWindow::pasteChosen() { pasteClicked(); }
 void MainWindow::selectAllChosen() { m_editCommands->selectAll(); }
 void MainWindow::blankAllChosen()
 {
-    runCommand(messageRoom(), [this] { m_editCommands->blankAll(); });
+    runCommand(
+        messageRoom(), [this] { m_editCommands->blankAll(); }, messageIsLong());
 }
 void MainWindow::mainNoticeChosen()
 {
