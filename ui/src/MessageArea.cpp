@@ -31,8 +31,6 @@
 namespace ui {
 namespace {
 
-constexpr QChar blockSeparator = QChar::ParagraphSeparator;
-
 // True when every line break of the text is already a CR LF pair. One
 // branch-free pass that the compiler can vectorise: a CR must be followed by
 // a LF and a LF preceded by a CR; no other line break stands.
