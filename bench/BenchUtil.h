@@ -2,8 +2,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFont>
+#include <QProcess>
+#include <QStringList>
 
 #include <algorithm>
 #include <cstdio>
@@ -52,3 +56,41 @@ inline long statusKiB(const char* field)
 
 inline long residentKiB() { return statusKiB("VmRSS"); }
 inline long peakKiB() { return statusKiB("VmHWM"); }
+
+// How a run of this same program, started by runSelf(), ended.
+struct ChildRun
+{
+    bool finished = false; // it ended by itself, not by a crash or a signal
+    int exitCode = -1;
+    QByteArray output; // its standard output, when it was caught
+};
+
+// Runs this program again with `arguments` and waits for it to end, so that
+// a figure is measured in a fresh process. Its standard error goes through
+// to ours; its standard output is caught, or with ForwardedChannels goes
+// through as well.
+inline ChildRun runSelf(const QStringList& arguments,
+                        QProcess::ProcessChannelMode channels = QProcess::ForwardedErrorChannel)
+{
+    QProcess child;
+    child.setProcessChannelMode(channels);
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    ChildRun run;
+    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.finished = true;
+    run.exitCode = child.exitCode();
+    run.output = child.readAllStandardOutput();
+    return run;
+}
+
+// The message area's font, as the main window sets it, for the yardsticks
+// that link none of the program's code.
+inline QFont messageAreaFont()
+{
+    QFont font(QStringLiteral("Courier New"));
+    font.setStyleHint(QFont::TypeWriter);
+    font.setPointSizeF(9.75);
+    font.setBold(true);
+    return font;
+}

@@ -2,6 +2,8 @@
 // A bare text box in a window of the main window's size, with the message
 // area's font and a line of text: the yardstick for start-up that shows
 // what any program with a text box pays (the font system, a second face).
+#include "BenchUtil.h"
+
 #include <QApplication>
 #include <QPlainTextEdit>
 
@@ -9,11 +11,7 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QPlainTextEdit window;
-    QFont font(QStringLiteral("Courier New"));
-    font.setStyleHint(QFont::TypeWriter);
-    font.setPointSizeF(9.75);
-    font.setBold(true);
-    window.setFont(font);
+    window.setFont(messageAreaFont());
     window.setPlainText(QStringLiteral("Type Your Message Here!"));
     window.resize(449, 324);
     window.show();

@@ -16,53 +16,26 @@
 // measured for them.
 
 #include "BenchUtil.h"
+#include "BenchWindows.h"
 
 #include "ui/EditHistory.h"
-#include "ui/FileDialogs.h"
 #include "ui/MainWindow.h"
 #include "ui/MessageArea.h"
-#include "ui/MessageDialogs.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QMainWindow>
-#include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstring>
-#include <utility>
 
 namespace {
 
 constexpr int refusedExitCode = 2;
 constexpr int scramblesMeasuredExitCode = 4;
-
-class OnePathDialogs : public ui::FileDialogs
-{
-public:
-    QString next;
-    QString getFileName(QWidget*, const ui::FileDialogRequest&) override
-    {
-        return std::exchange(next, QString());
-    }
-};
-
-class CountingMessageDialogs : public ui::MessageDialogs
-{
-public:
-    int shown = 0;
-    Answer show(QWidget*, const QString&, Buttons buttons, const QString&) override
-    {
-        ++shown;
-        return buttons == YesNo ? Yes : Ok;
-    }
-};
 
 // Lets the window lay out and paint what is in view, as it would on screen.
 void settle(QWidget& window)
@@ -74,23 +47,15 @@ void settle(QWidget& window)
 
 int childPlain(const QString& path)
 {
-    QMainWindow window;
-    auto* edit = new QPlainTextEdit(&window);
-    window.setCentralWidget(edit);
-    window.resize(449, 305);
-    window.show();
-    settle(window);
+    BareTextBoxWindow bare;
+    settle(bare.window);
     const long before = peakKiB();
 
     QElapsedTimer timer;
     timer.start();
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return 1;
-        edit->setPlainText(QString::fromLatin1(file.readAll()));
-    }
-    settle(window);
+    if (!bare.load(path))
+        return 1;
+    settle(bare.window);
     const qint64 loadMs = timer.elapsed();
     std::printf("%ld %ld %ld %lld %lld\n", before, peakKiB(), peakKiB(), loadMs, 0LL);
     return 0;
@@ -98,25 +63,18 @@ int childPlain(const QString& path)
 
 int childWindow(const QString& path, const QString& savePath)
 {
-    OnePathDialogs files;
-    CountingMessageDialogs messages;
-    ui::Services services;
-    services.fileDialogs = &files;
-    services.dialogs = &messages;
-    ui::MainWindow window(services);
-    window.load();
-    window.show();
+    ScriptedMainWindow scripted;
+    ui::MainWindow& window = scripted.window;
     settle(window);
     const long before = peakKiB();
 
     QElapsedTimer timer;
     timer.start();
-    files.next = path;
-    window.findChild<QAction*>(QStringLiteral("load"))->trigger();
+    scripted.trigger("load", path);
     settle(window);
     const qint64 loadMs = timer.elapsed();
     const long afterLoad = peakKiB();
-    if (messages.shown != 0)
+    if (scripted.messages.shown != 0)
         return refusedExitCode;
     if (qEnvironmentVariableIsSet("BENCH_SCRAMBLES")) {
         // What the edit history adds to a loaded file scrambled again and again.
@@ -140,12 +98,11 @@ int childWindow(const QString& path, const QString& savePath)
     }
 
     timer.restart();
-    files.next = savePath;
-    window.findChild<QAction*>(QStringLiteral("save"))->trigger();
+    scripted.trigger("save", savePath);
     settle(window);
     const qint64 saveMs = timer.elapsed();
     const long afterSave = peakKiB();
-    if (messages.shown != 0) {
+    if (scripted.messages.shown != 0) {
         std::fprintf(stderr, "Save showed a message dialog\n");
         return 3;
     }
@@ -167,16 +124,11 @@ struct ChildResult
 
 ChildResult runChild(const QStringList& arguments)
 {
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), arguments);
-    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit)
+    const ChildRun run = runSelf(arguments);
+    if (!run.finished)
         return {};
-    ChildResult result{child.exitCode(), {}};
-    const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split(' ');
+    ChildResult result{run.exitCode, {}};
+    const QList<QByteArray> fields = run.output.trimmed().split(' ');
     if (result.exitCode == 0 && fields.size() == 5)
         result.sample = {fields[0].toLong(), fields[1].toLong(), fields[2].toLong(),
                          fields[3].toLongLong(), fields[4].toLongLong()};
@@ -223,6 +175,8 @@ int main(int argc, char** argv)
         return childWindow(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     }
 
+    // The children draw off screen, whatever display this one has.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     QCoreApplication app(argc, argv);
     double sizeMiB = 16;
     int lineLength = 70;

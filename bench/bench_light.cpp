@@ -8,63 +8,24 @@
 //
 //   bench_light [--sizes 64K,1M,4M,16M] [--shapes lines,long]
 #include "BenchUtil.h"
+#include "BenchWindows.h"
 
 #include "cipher/textlimits.h"
-#include "ui/Clipboard.h"
-#include "ui/FileDialogs.h"
 #include "ui/MainWindow.h"
 #include "ui/MessageArea.h"
-#include "ui/MessageDialogs.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFile>
-#include <QMainWindow>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdio>
 #include <cstring>
-#include <utility>
 
 namespace {
-
-class StaticClipboard : public ui::Clipboard
-{
-public:
-    QString held;
-    bool clear() override { return true; }
-    bool setText(const QString& text) override
-    {
-        held = text;
-        return true;
-    }
-    std::optional<QString> text() override { return held; }
-};
-
-class OnePathDialogs : public ui::FileDialogs
-{
-public:
-    QString next;
-    QString getFileName(QWidget*, const ui::FileDialogRequest&) override
-    {
-        return std::exchange(next, QString());
-    }
-};
-
-class SilentDialogs : public ui::MessageDialogs
-{
-public:
-    int shown = 0;
-    Answer show(QWidget*, const QString&, Buttons buttons, const QString&) override
-    {
-        ++shown;
-        return buttons == YesNo ? Yes : Ok;
-    }
-};
 
 // Ordinary lines of 64 characters, or lines as long as the limits let a
 // message have (room left for the braces and some typing), words of 8 letters.
@@ -113,35 +74,19 @@ void print(const char* name, const char* size, const char* shape, double ms, dou
 int childMemory(bool plain, const QString& path)
 {
     if (plain) {
-        QMainWindow window;
-        auto* edit = new QPlainTextEdit(&window);
-        window.setCentralWidget(edit);
-        window.resize(449, 305);
-        window.show();
+        BareTextBoxWindow bare;
         settle();
-        {
-            QFile file(path);
-            if (!file.open(QIODevice::ReadOnly))
-                return 1;
-            edit->setPlainText(QString::fromLatin1(file.readAll()));
-        }
+        if (!bare.load(path))
+            return 1;
         settle();
         std::printf("%ld\n", residentKiB());
         return 0;
     }
-    OnePathDialogs files;
-    SilentDialogs messages;
-    ui::Services services;
-    services.fileDialogs = &files;
-    services.dialogs = &messages;
-    ui::MainWindow window(services);
-    window.load();
-    window.show();
+    ScriptedMainWindow scripted;
     settle();
-    files.next = path;
-    window.findChild<QAction*>(QStringLiteral("load"))->trigger();
+    scripted.trigger("load", path);
     settle();
-    if (messages.shown != 0)
+    if (scripted.messages.shown != 0)
         return 2;
     std::printf("%ld\n", residentKiB());
     return 0;
@@ -149,15 +94,11 @@ int childMemory(bool plain, const QString& path)
 
 long runMemoryChild(bool plain, const QString& path)
 {
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    const QString mode =
-        plain ? QStringLiteral("--memory-plain") : QStringLiteral("--memory-window");
-    child.start(QCoreApplication::applicationFilePath(), {mode, path});
-    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit
-        || child.exitCode() != 0)
+    const ChildRun run = runSelf(
+        {plain ? QStringLiteral("--memory-plain") : QStringLiteral("--memory-window"), path});
+    if (!run.finished || run.exitCode != 0)
         return -1;
-    return child.readAllStandardOutput().trimmed().toLong();
+    return run.output.trimmed().toLong();
 }
 
 } // namespace
@@ -185,11 +126,8 @@ int main(int argc, char* argv[])
     }
 
     StaticClipboard clipboard;
-    OnePathDialogs files;
-    SilentDialogs messages;
-    ui::MainWindow window(ui::Services{&clipboard, &messages, &files});
-    window.load();
-    window.show();
+    ScriptedMainWindow scripted(&clipboard);
+    ui::MainWindow& window = scripted.window;
     ui::MessageArea* area = window.messageArea();
     const auto button = [&](const char* name) {
         return window.findChild<QPushButton*>(QLatin1String(name));

@@ -3,6 +3,8 @@
 // line, and to type a key in the middle of it, in a text box set up as the
 // message area is, for lines of words and for runs with no place to wrap.
 // The ratio is to the same line of 16 Ki characters.
+#include "BenchUtil.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
@@ -17,11 +19,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QPlainTextEdit edit;
-    QFont font(QStringLiteral("Courier New"));
-    font.setStyleHint(QFont::TypeWriter);
-    font.setPointSizeF(9.75);
-    font.setBold(true);
-    edit.setFont(font);
+    edit.setFont(messageAreaFont());
     edit.setLineWrapMode(QPlainTextEdit::WidgetWidth);
     edit.setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     edit.resize(433, 249);

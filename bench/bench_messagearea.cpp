@@ -4,16 +4,15 @@
 // keeps of repeated commands on a big message. The memory is measured in a
 // child process of its own, so that no earlier phase has grown the heap
 // before its first reading.
+#include "BenchServices.h"
 #include "BenchUtil.h"
 
-#include "ui/Clipboard.h"
 #include "ui/EditHistory.h"
 #include "ui/MainWindow.h"
 #include "ui/MessageArea.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 
@@ -31,19 +30,6 @@ QString message(qsizetype size)
         text += line;
     return text;
 }
-
-class StaticClipboard : public ui::Clipboard
-{
-public:
-    QString held;
-    bool clear() override { return true; }
-    bool setText(const QString& text) override
-    {
-        held = text;
-        return true;
-    }
-    std::optional<QString> text() override { return held; }
-};
 
 // What 100 Scramble/Unscramble pairs of a 4 MiB message leave behind, against
 // the budget the history keeps to; in a fresh process.
@@ -75,12 +61,8 @@ int historyChild(ui::MainWindow& window)
 
 int runHistoryChild()
 {
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--history")});
-    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit)
-        return 1;
-    return child.exitCode();
+    const ChildRun run = runSelf({QStringLiteral("--history")}, QProcess::ForwardedChannels);
+    return run.finished ? run.exitCode : 1;
 }
 
 } // namespace

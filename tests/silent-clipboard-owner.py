@@ -6,15 +6,16 @@ It takes the CLIPBOARD selection, prints "ready" and then reads every
 request without ever answering one, as a hung program would. Runs until
 killed.
 """
-from Xlib import X, display
+import os
+import sys
 
-d = display.Display()
-screen = d.screen()
-window = screen.root.create_window(0, 0, 1, 1, 0, screen.root_depth)
-CLIPBOARD = d.intern_atom("CLIPBOARD")
-window.set_selection_owner(CLIPBOARD, X.CurrentTime)
-if d.get_selection_owner(CLIPBOARD) != window:
-    raise SystemExit("could not own CLIPBOARD")
-print("ready", flush=True)
+# A test run leaves no bytecode in the source tree. The shared part stands
+# beside this script, whatever the working directory.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from xselection import SelectionOwner  # noqa: E402
+
+owner = SelectionOwner()
+owner.own_and_announce(owner.atom("CLIPBOARD"), "CLIPBOARD")
 while True:
-    d.next_event()
+    owner.display.next_event()

@@ -19,62 +19,49 @@ Runs until killed, or until it dies by design.
 import os
 import sys
 
-from Xlib import X, Xatom, display
-from Xlib.protocol import event
+from Xlib import X, Xatom
+
+# A test run leaves no bytecode in the source tree. The shared part stands
+# beside this script, whatever the working directory.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from xselection import SelectionOwner, answer_property  # noqa: E402
 
 mode = sys.argv[1]
-d = display.Display()
-screen = d.screen()
-window = screen.root.create_window(0, 0, 1, 1, 0, screen.root_depth)
-SELECTION = d.intern_atom(sys.argv[2] if len(sys.argv) > 2 else "CLIPBOARD")
-TARGETS = d.intern_atom("TARGETS")
-UTF8_STRING = d.intern_atom("UTF8_STRING")
-INCR = d.intern_atom("INCR")
+owner = SelectionOwner()
+d = owner.display
+SELECTION = owner.atom(sys.argv[2] if len(sys.argv) > 2 else "CLIPBOARD")
+TARGETS = owner.targets
+UTF8_STRING = owner.utf8
+INCR = owner.atom("INCR")
 TEXT = b"pasted text"
 PIECE = 4
 
-window.set_selection_owner(SELECTION, X.CurrentTime)
-if d.get_selection_owner(SELECTION) != window:
-    sys.exit("could not own the selection")
-print("ready", flush=True)
+owner.own_and_announce(SELECTION, "the selection")
 
-transfers = {}  # (requestor id, property) -> [requestor, bytes still to send]
-
-
-def answer(request, prop):
-    request.requestor.send_event(
-        event.SelectionNotify(
-            time=request.time,
-            requestor=request.requestor,
-            selection=request.selection,
-            target=request.target,
-            property=prop,
-        )
-    )
-    d.flush()
+transfers = {}  # (requestor id, property) -> [requestor, target, bytes still to send]
 
 
 while True:
     e = d.next_event()
     if e.type == X.SelectionRequest and e.selection == SELECTION:
-        prop = e.property or e.target
+        prop = answer_property(e)
         if e.target == TARGETS:
-            e.requestor.change_property(prop, Xatom.ATOM, 32, [TARGETS, UTF8_STRING, Xatom.STRING])
-            answer(e, prop)
+            owner.offer_targets(e, [TARGETS, UTF8_STRING, Xatom.STRING])
         elif e.target in (UTF8_STRING, Xatom.STRING):
             if mode == "dies":
                 os._exit(0)
             if mode == "unwritten":
-                answer(e, prop)
+                owner.answer(e, prop)
             if mode in ("stalls-incr", "delivers-incr"):
                 e.requestor.change_attributes(event_mask=X.PropertyChangeMask)
                 e.requestor.change_property(prop, INCR, 32, [len(TEXT)])
-                answer(e, prop)
+                owner.answer(e, prop)
                 if mode == "delivers-incr":
                     transfers[(e.requestor.id, prop)] = [e.requestor, e.target, TEXT]
             # targets-only: no answer at all
         else:
-            answer(e, X.NONE)
+            owner.answer(e, X.NONE)
     elif e.type == X.PropertyNotify and e.state == X.PropertyDelete:
         key = (e.window.id, e.atom)
         if key in transfers:

@@ -10,34 +10,35 @@ it fetched last. It takes its own taking of the clipboard for the next
 change of owner, whoever makes it, and does not fetch at that one. Prints
 "ready" once it owns CLIPBOARD_MANAGER; runs until killed.
 """
+import os
 import sys
 
-from Xlib import X, Xatom, display
+from Xlib import X
 from Xlib.ext import xfixes
-from Xlib.protocol import event
 
-d = display.Display()
+# A test run leaves no bytecode in the source tree. The shared part stands
+# beside this script, whatever the working directory.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from xselection import SelectionOwner  # noqa: E402
+
+manager = SelectionOwner()
+d = manager.display
 d.xfixes_query_version()
-screen = d.screen()
-window = screen.root.create_window(0, 0, 1, 1, 0, screen.root_depth)
+window = manager.window
 
-CLIPBOARD = d.intern_atom("CLIPBOARD")
-MANAGER = d.intern_atom("CLIPBOARD_MANAGER")
-TARGETS = d.intern_atom("TARGETS")
-UTF8_STRING = d.intern_atom("UTF8_STRING")
-FETCHED = d.intern_atom("_OSTAVEL_TEST_FETCHED")
+CLIPBOARD = manager.atom("CLIPBOARD")
+MANAGER = manager.atom("CLIPBOARD_MANAGER")
+FETCHED = manager.atom("_OSTAVEL_TEST_FETCHED")
 
 d.xfixes_select_selection_input(
-    screen.root,
+    manager.screen.root,
     CLIPBOARD,
     xfixes.XFixesSetSelectionOwnerNotifyMask
     | xfixes.XFixesSelectionWindowDestroyNotifyMask
     | xfixes.XFixesSelectionClientCloseNotifyMask,
 )
-window.set_selection_owner(MANAGER, X.CurrentTime)
-if d.get_selection_owner(MANAGER) != window:
-    sys.exit("could not own CLIPBOARD_MANAGER")
-print("ready", flush=True)
+manager.own_and_announce(MANAGER, "CLIPBOARD_MANAGER")
 
 # python-xlib makes XFixes events of classes of their own, by these names.
 OWNER_CHANGES = {
@@ -50,33 +51,15 @@ restoring = False  # this manager took the clipboard; skip the next change
 later = []  # events that came while a fetch waited
 
 
-def answer(request, prop):
-    request.requestor.send_event(
-        event.SelectionNotify(
-            time=request.time,
-            requestor=request.requestor,
-            selection=request.selection,
-            target=request.target,
-            property=prop,
-        )
-    )
-    d.flush()
-
-
 def serve(e):
-    prop = e.property or e.target
-    if e.selection == CLIPBOARD and cache is not None and e.target == TARGETS:
-        e.requestor.change_property(prop, Xatom.ATOM, 32, [TARGETS, UTF8_STRING])
-        answer(e, prop)
-    elif e.selection == CLIPBOARD and cache is not None and e.target == UTF8_STRING:
-        e.requestor.change_property(prop, UTF8_STRING, 8, cache)
-        answer(e, prop)
+    if e.selection == CLIPBOARD and cache is not None:
+        manager.offer_text(e, cache)
     elif e.selection != MANAGER:  # SAVE_TARGETS is never answered
-        answer(e, X.NONE)
+        manager.answer(e, X.NONE)
 
 
 def fetch():
-    window.convert_selection(CLIPBOARD, UTF8_STRING, FETCHED, X.CurrentTime)
+    window.convert_selection(CLIPBOARD, manager.utf8, FETCHED, X.CurrentTime)
     d.flush()
     while True:
         e = d.next_event()
