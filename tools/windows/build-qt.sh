@@ -6,22 +6,24 @@
 # prints the folder. An existing complete build is reused as it is.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-jobs=${OSTAVEL_JOBS:-6}
+jobs=${OSTAVEL_JOBS:-$(( $(nproc) < 6 ? $(nproc) : 6 ))}
 
 version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
 options=(
   -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON
   -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
   -DFEATURE_tabletevent=OFF
-  -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_opengl=OFF
+  # OpenGL stays: the windows platform plugin of 6.4 does not build without
+  # it. It is loaded at run time only, and Ostavel does not use it.
+  -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF
   -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF
   -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_harfbuzz=OFF
   -DFEATURE_system_freetype=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF
-  -DFEATURE_sql=OFF -DFEATURE_openssl=OFF
+  -DFEATURE_openssl=OFF
   -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
 )
 compiler=$(x86_64-w64-mingw32-g++-posix -dumpfullversion)
-key=$(printf '%s\n' "$version" "$compiler" "${options[@]}" | cat - "$here/mingw-toolchain.cmake" "$0" |
+key=$(printf '%s\n' "$version" "$compiler" "${options[@]}" | cat - "$here/mingw-toolchain.cmake" |
   sha256sum | cut -c1-12)
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/ostavel
 prefix=$cache/qt-${version%%+*}-$key
@@ -51,7 +53,10 @@ mkdir -p "$work"
   apt-get source -qq qt6-base="$version" >&2
 ) >&2
 src=$(find "$work" -maxdepth 1 -type d -name 'qt6-base-*' | head -n1)
-cmake -S "$src" -B "$work/build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$here/mingw-toolchain.cmake" \
+# Qt's own toolchain file names this one: a copy in the cache outlives the clone.
+mkdir -p "$prefix"
+cp "$here/mingw-toolchain.cmake" "$prefix/mingw-toolchain.cmake"
+cmake -S "$src" -B "$work/build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$prefix/mingw-toolchain.cmake" \
   -DCMAKE_INSTALL_PREFIX="$prefix" "${options[@]}" >&2
 cmake --build "$work/build" -j "$jobs" >&2
 cmake --install "$work/build" >&2

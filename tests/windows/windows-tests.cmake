@@ -1,0 +1,51 @@
+# SPDX-License-Identifier: MIT
+# The tests of a Windows build. Every tst_*.cpp that needs neither X11,
+# Wayland nor POSIX calls runs, and so do the fuzz corpus replays and the
+# Windows file tests of tests/windows. Cross-built, they run under Wine
+# (tests/windows/wine-run.sh; tools/windows.sh puts the Qt and MinGW DLLs
+# beside the programs). The platform comes from the command line: under Wine
+# QT_QPA_PLATFORM in the environment does not reach the program.
+set(posix_tests tst_faults tst_filecommands tst_filedialog)
+# Tests that measure text need the real windows platform and its fonts: the
+# offscreen platform on Windows has no font folder to read. Under Wine the
+# whole ctest run has one X server (tools/windows.sh runs it in
+# tests/with-xvfb.sh), since all programs of a Wine prefix share the desktop
+# of the first one.
+set(windowed_tests tst_about)
+# tst_captions measures in child processes, which take no toolkit options
+# and so get the windows platform and Windows' own font system. Under Wine
+# they go without an X server, in a Wine prefix of their own: a window shown
+# there costs each of them seconds, and the measuring needs none.
+set(unshown_tests tst_captions)
+if(CMAKE_CROSSCOMPILING)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_SOURCE_DIR}/windows/wine-run.sh)
+endif()
+
+file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp
+     ${CMAKE_CURRENT_SOURCE_DIR}/windows/tst_*.cpp)
+foreach(source ${test_sources})
+  get_filename_component(name ${source} NAME_WE)
+  if(name IN_LIST posix_tests)
+    continue()
+  endif()
+  add_executable(${name} ${source})
+  set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ui Qt6::Test)
+  file(READ ${source} text)
+  if(text MATCHES "QTEST_APPLESS_MAIN")
+    # No application, so no toolkit options.
+    add_test(NAME ${name} COMMAND ${name})
+  elseif(name IN_LIST windowed_tests)
+    add_test(NAME ${name} COMMAND ${name} -platform windows)
+    # One at a time on the screen, since they look at focus and activation.
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK windows_desktop)
+  else()
+    add_test(NAME ${name} COMMAND ${name} -platform offscreen)
+  endif()
+  if(name IN_LIST unshown_tests AND CMAKE_CROSSCOMPILING)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "DISPLAY=;WINEPREFIX=${CMAKE_BINARY_DIR}/wine-unshown")
+  endif()
+  set_tests_properties(${name} PROPERTIES TIMEOUT 300 LABELS windows)
+endforeach()
+add_subdirectory(fuzz)
