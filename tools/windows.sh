@@ -14,7 +14,7 @@ root=$PWD
 jobs=${OSTAVEL_JOBS:-$(( $(nproc) < 6 ? $(nproc) : 6 ))}
 
 tools/setup.sh
-packages=(g++-mingw-w64-x86-64-posix wine wine64 nsis icoutils dpkg-dev zip unzip)
+packages=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine nsis icoutils dpkg-dev zip unzip)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

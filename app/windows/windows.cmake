@@ -55,5 +55,8 @@ install(TARGETS Ostavel RUNTIME DESTINATION .)
 string(REPLACE "$" "$$" nsis_maker "${OSTAVEL_MAKER_NAME}")
 string(REPLACE "\"" "$\\\"" OSTAVEL_NSIS_MAKER_NAME "${nsis_maker}")
 string(JOIN "." OSTAVEL_NSIS_VERSION ${rc_parts})
+file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE copyright_line REGEX "^Copyright" LIMIT_COUNT 1)
+string(REPLACE "$" "$$" copyright_line "${copyright_line}")
+string(REPLACE "\"" "$\\\"" OSTAVEL_NSIS_COPYRIGHT "${copyright_line}")
 configure_file(${CMAKE_CURRENT_SOURCE_DIR}/windows/installer.nsi.in
                ${CMAKE_CURRENT_BINARY_DIR}/windows/installer.nsi @ONLY)

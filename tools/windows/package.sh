@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source tools/windows/dlls.sh
-build=$1 qt=$2
+build=$(realpath "$1") qt=$2
 shift 2
 plugins=("$@")
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")

@@ -10,7 +10,7 @@
 # BUILD/main-window-wine.png.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-build=$1
+build=$(realpath "$1")
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 maker=$(sed -n 's/^OSTAVEL_MAKER_NAME:STRING=//p' "$build/CMakeCache.txt")
 name=Ostavel-$version-windows-x64
