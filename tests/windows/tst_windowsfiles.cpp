@@ -5,6 +5,7 @@
 #include "WindowFixture.h"
 
 #include "ui/MessageArea.h"
+#include "windows/WindowsPath.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -164,6 +165,32 @@ private slots:
         load();
         QCOMPARE(prompts(), QStringList{fileError});
         QCOMPARE(area()->text(), QStringLiteral("KEEP ME"));
+    }
+
+    // Wine opens none of these devices, so the rows above pass there even
+    // without the check; Windows opens CON, and a serial port can keep the
+    // open waiting. The check itself is tested here.
+    void devicesAreRefusedBeforeAnythingOpens_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("CON") << QStringLiteral("C:\\work\\CON") << true;
+        QTest::newRow("com9 with an extension") << QStringLiteral("C:/work/com9.txt") << true;
+        QTest::newRow("superscript COM") << QStringLiteral("C:/work/COM\u00B9") << true;
+        QTest::newRow("device folder") << QStringLiteral("C:/NUL/x.txt") << true;
+        QTest::newRow("device namespace") << QStringLiteral("\\\\.\\COM1") << true;
+        QTest::newRow("stream") << QStringLiteral("C:/work/x.txt:secret") << true;
+        QTest::newRow("259 characters") << QStringLiteral("C:/") + QString(256, u'x') << false;
+        QTest::newRow("260 characters") << QStringLiteral("C:/") + QString(257, u'x') << true;
+        QTest::newRow("CONSOLE") << QStringLiteral("C:/work/CONSOLE.txt") << false;
+        QTest::newRow("COM10") << QStringLiteral("C:/work/COM10") << false;
+        QTest::newRow("nul in a name") << QStringLiteral("C:/work/null.txt") << false;
+    }
+    void devicesAreRefusedBeforeAnythingOpens()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, refused);
+        QCOMPARE(!ui::windows::fileApiPath(path).has_value(), refused);
     }
 
     void devicesAndLongPathsFailPromptly_data()
