@@ -14,7 +14,7 @@
 class ScriptedClipboard : public ui::Clipboard
 {
 public:
-    enum Operation { None, Clear, SetText, Text };
+    enum Operation { None, Clear, SetText, Text, SelectionText };
 
     void holdText(const QString& text)
     {
@@ -31,13 +31,16 @@ public:
         m_text.reset();
         m_picture = false;
     }
+    // The primary selection, apart from the clipboard.
+    void holdSelectionText(const QString& text) { m_selection = text; }
     // From now on this operation fails and changes nothing.
     void failOn(Operation operation) { m_failing = operation; }
 
     // What a reader would find: the text, or nothing when there is none.
     std::optional<QString> heldText() const { return m_text; }
     bool holdsPicture() const { return m_picture; }
-    // The operations called so far, in order: "clear", "setText", "text".
+    // The operations called so far, in order: "clear", "setText", "text",
+    // "selectionText".
     const QStringList& calls() const { return m_calls; }
 
     bool clear() override
@@ -66,8 +69,17 @@ public:
         return m_text.value_or(QString());
     }
 
+    std::optional<QString> selectionText() override
+    {
+        m_calls << QStringLiteral("selectionText");
+        if (m_failing == SelectionText)
+            return std::nullopt;
+        return m_selection;
+    }
+
 private:
     std::optional<QString> m_text;
+    QString m_selection;
     bool m_picture = false;
     Operation m_failing = None;
     QStringList m_calls;

@@ -11,6 +11,8 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -21,6 +23,8 @@ struct Node
     QString name;
     QString objectName;
     QString path; // names from the window down, for messages
+    const QObject* object;
+    bool invisible;
 };
 
 void walk(QAccessibleInterface* node, const QString& parentPath, QList<Node>& into)
@@ -31,7 +35,7 @@ void walk(QAccessibleInterface* node, const QString& parentPath, QList<Node>& in
     const QString objectName = object ? object->objectName() : QString();
     const QString name = node->text(QAccessible::Name);
     const QString path = parentPath + u'/' + (objectName.isEmpty() ? name : objectName);
-    into.append({node->role(), name, objectName, path});
+    into.append({node->role(), name, objectName, path, object, bool(node->state().invisible)});
     for (int i = 0; i < node->childCount(); ++i)
         walk(node->child(i), path, into);
 }
@@ -74,6 +78,8 @@ private slots:
     void aboutWindowNodes_data();
     void aboutWindowNodes();
     void everyControlHasAName();
+    void textBoxesShowOnlyTheirScrollBar_data();
+    void textBoxesShowOnlyTheirScrollBar();
     void tabbingAnnouncesEachControl();
 };
 
@@ -195,6 +201,34 @@ void AccessibilityTest::everyControlHasAName()
             if (!isContainer(node.role))
                 QVERIFY2(!node.name.trimmed().isEmpty(), qPrintable(node.path));
     }
+}
+
+void AccessibilityTest::textBoxesShowOnlyTheirScrollBar_data()
+{
+    QTest::addColumn<bool>("inAboutWindow");
+    QTest::newRow("message area") << false;
+    QTest::newRow("About text") << true;
+}
+
+void AccessibilityTest::textBoxesShowOnlyTheirScrollBar()
+{
+    // Both wrap their lines: a reader must find the vertical bar they show
+    // and nothing of the horizontal one they never have.
+    QFETCH(bool, inAboutWindow);
+    WindowFixture main;
+    AboutFixture about;
+    QWidget* window = inAboutWindow ? static_cast<QWidget*>(&about.window) : &main.window;
+    auto* box = window->findChild<QPlainTextEdit*>(QStringLiteral("Text1"));
+    QVERIFY(box);
+    QList<Node> nodes;
+    walk(QAccessible::queryAccessibleInterface(box), QString(), nodes);
+    QList<const QObject*> scrollBars;
+    for (const Node& node : nodes) {
+        QVERIFY2(!node.invisible, qPrintable(node.path));
+        if (node.role == QAccessible::ScrollBar)
+            scrollBars.append(node.object);
+    }
+    QCOMPARE(scrollBars, QList<const QObject*>{box->verticalScrollBar()});
 }
 
 void AccessibilityTest::tabbingAnnouncesEachControl()

@@ -1,20 +1,25 @@
 // SPDX-License-Identifier: MIT
 // Every caption, label and menu title of both windows fits its control at
-// the desktop font sizes and scales people use. Each case runs in a child
-// process of its own, since a scale factor is read once, before the
+// the desktop font sizes and scales people use, and every menu and dialog
+// they open shows the window's font, not the desktop's. Each case runs in a
+// child process of its own, since a scale factor is read once, before the
 // application starts.
 #include "ui/MainWindow.h"
 #include "ui/ProgramIcon.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QStyleOptionButton>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -67,22 +72,100 @@ QStringList clippedCaptions(const QWidget& window)
     return clipped;
 }
 
+QString otherFont(const QWidget& popup, const QWidget& window, const QString& what)
+{
+    if (popup.font() == window.font())
+        return {};
+    return QStringLiteral("%1 shows %2, not the window's %3")
+        .arg(what, popup.font().toString(), window.font().toString());
+}
+
+// Every menu that the menu bar and the text boxes open, in the font of the
+// window it opens from.
+QStringList menusInOtherFonts(QMainWindow& form1, QWidget& form2)
+{
+    QStringList faults;
+    for (QAction* title : form1.menuBar()->actions()) {
+        QMenu* menu = title->menu();
+        menu->popup(form1.mapToGlobal(QPoint(0, 0)));
+        faults << otherFont(*menu, form1, menu->objectName() + QStringLiteral(" menu"));
+        menu->close();
+    }
+    for (QWidget* box : {form1.findChild<QWidget*>(QStringLiteral("Text1")),
+                         form1.findChild<QWidget*>(QStringLiteral("Text2")),
+                         form2.findChild<QWidget*>(QStringLiteral("Text1"))}) {
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(4, 4),
+                                box->mapToGlobal(QPoint(4, 4)));
+        QApplication::sendEvent(box, &event);
+        QWidget* menu = QApplication::activePopupWidget();
+        const QString what = box->window()->objectName() + u'/' + box->objectName()
+                             + QStringLiteral(" context menu");
+        if (!menu) {
+            faults << what + QStringLiteral(" did not open");
+            continue;
+        }
+        faults << otherFont(*menu, *box->window(), what);
+        menu->close();
+    }
+    faults.removeAll(QString());
+    return faults;
+}
+
+// Every dialog that the window's command opens (Load, cancelled, goes on to
+// "File Error"), in the window's font, with its captions inside their
+// controls; each closed unanswered.
+QStringList dialogFaults(QMainWindow& form1, const char* command, bool checkCaptions)
+{
+    const QString what = QLatin1String(command) + QStringLiteral(" dialog");
+    QStringList faults;
+    int opened = 0;
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, &form1, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        ++opened;
+        faults << otherFont(*dialog, form1, what);
+        if (checkCaptions)
+            faults += clippedCaptions(*dialog);
+        dialog->reject();
+    });
+    closer.start();
+    form1.findChild<QAction*>(QLatin1String(command))->trigger();
+    if (opened == 0)
+        faults << what + QStringLiteral(" did not open");
+    faults.removeAll(QString());
+    return faults;
+}
+
 // The child: the application font set the way a desktop's platform theme
-// sets it, then both windows measured.
+// sets it, with fonts of its own for menus and message boxes as some themes
+// set them, then both windows measured.
 int measure(int argc, char* argv[])
 {
     qputenv("QT_SCALE_FACTOR", argv[2]);
     QApplication app(argc, argv);
-    QApplication::setFont(
-        QFont(QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]).toInt()));
+    const QString family = QString::fromLocal8Bit(argv[3]);
+    const int points = QString::fromLocal8Bit(argv[4]).toInt();
+    QApplication::setFont(QFont(family, points));
+    QFont popupFont(family, points + 1);
+    popupFont.setBold(true);
+    popupFont.setItalic(true);
+    for (const char* kind : {"QMenu", "QMenuBar", "QMessageBox", "QFileDialog"})
+        QApplication::setFont(popupFont, kind);
     ui::MainWindow form1;
     form1.load();
     form1.show();
     form1.findChild<QAction*>(QStringLiteral("about"))->trigger();
     QStringList clipped = clippedCaptions(form1);
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == u"Form2")
+        if (w->objectName() == u"Form2") {
             clipped += clippedCaptions(*w);
+            clipped += menusInOtherFonts(form1, *w);
+        }
+    clipped += dialogFaults(form1, "mai", true);
+    clipped += dialogFaults(form1, "load", false);
     for (const QString& line : clipped)
         std::printf("%s\n", qPrintable(line));
     return clipped.isEmpty() ? 0 : 1;

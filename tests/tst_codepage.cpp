@@ -84,7 +84,6 @@ void CodePageTest::refusesTextOutsideTheCodePage_data()
     QTest::addColumn<QString>("text");
     QTest::newRow("C1 control without a byte") << QStringLiteral("AB\u0080C");
     QTest::newRow("Latin A macron") << QStringLiteral("\u0100");
-    QTest::newRow("line separator") << QStringLiteral("ONE\u2028TWO");
     QTest::newRow("replacement character at the end") << QStringLiteral("OK\uFFFD");
     QTest::newRow("surrogate pair") << QString::fromUtf16(u"A\U0001F600");
     QTest::newRow("Cyrillic after a valid line") << QStringLiteral("HELLO\r\n\u0416");

@@ -358,7 +358,7 @@ void FaultsTest::hugeSparseFileIsRefusedWithoutReadingIt()
     const long before = peakKiB();
     m_files->confirm(file);
     load();
-    QCOMPARE(m_messages->prompts(), QStringList{fileError});
+    QCOMPARE(m_messages->prompts(), QStringList{QStringLiteral("Text Too Long")});
     QCOMPARE(area()->text(), QStringLiteral("KEEP ME"));
     QVERIFY2(peakKiB() - before < 64 * 1024, "Load must not read a file it refuses");
 }

@@ -318,7 +318,11 @@ void FileCommandsTest::loadFailureKeepsTheArea()
     m_files->confirm(target);
     load();
 
-    QCOMPARE(m_messages->prompts(), QStringList{fileError});
+    // A file refused for its size says so.
+    const bool tooBig = kind == QStringLiteral("too long") || kind == QStringLiteral("long line")
+                        || kind == QStringLiteral("many lines");
+    QCOMPARE(m_messages->prompts(),
+             QStringList{tooBig ? QStringLiteral("Text Too Long") : fileError});
     QCOMPARE(m_messages->shown.front().buttons, MessageDialogs::OkOnly);
     QCOMPARE(m_messages->shown.front().title, QString());
     QCOMPARE(area()->text(), QStringLiteral("KEEP ME"));
@@ -326,25 +330,27 @@ void FileCommandsTest::loadFailureKeepsTheArea()
 
 void FileCommandsTest::limitsOfTheMessageArea_data()
 {
+    // A file loads when its text, framed and followed by Save's CR LF, is
+    // within the limits.
     using cipher::TextLimits;
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("fits");
-    const QByteArray longest(TextLimits::maxUnbrokenRun, 'w');
+    const QByteArray longest(TextLimits::maxUnbrokenRun - 2, 'w');
     QTest::newRow("empty") << QByteArray() << true;
     QTest::newRow("longest unbroken run") << longest << true;
     QTest::newRow("run one too long") << longest + 'w' << false;
-    QTest::newRow("longest run after CR LF") << "x\r\n" + longest << true;
-    QTest::newRow("too long after a lone CR") << "\r" + longest + 'w' << false;
-    QTest::newRow("most LF breaks") << QByteArray(TextLimits::maxLineBreaks, '\n') << true;
-    QTest::newRow("one LF too many") << QByteArray(TextLimits::maxLineBreaks + 1, '\n') << false;
+    QTest::newRow("framed run") << '{' + longest + '}' << true;
+    QTest::newRow("longest run after CR LF") << "x\r\n" + longest + 'w' << true;
+    QTest::newRow("too long after a lone CR") << "\r" + longest + "ww" << false;
+    QTest::newRow("most LF breaks") << QByteArray(TextLimits::maxLineBreaks - 1, '\n') << true;
+    QTest::newRow("one LF too many") << QByteArray(TextLimits::maxLineBreaks, '\n') << false;
     QTest::newRow("CR LF is one break")
-        << QByteArray("\r\n").repeated(TextLimits::maxLineBreaks) << true;
+        << QByteArray("\r\n").repeated(TextLimits::maxLineBreaks - 1) << true;
     QTest::newRow("LF CR is two breaks")
-        << QByteArray("\n\rx").repeated(TextLimits::maxLineBreaks / 2) + '\n'
-        << false;
+        << QByteArray("\n\rx").repeated(TextLimits::maxLineBreaks / 2) << false;
     QByteArray longestFile =
         QByteArray(63, 'w').append('\n').repeated(TextLimits::maxCharacters / 64);
-    QCOMPARE(std::size_t(longestFile.size()), TextLimits::maxCharacters);
+    longestFile.chop(3); // room for the braces and Save's CR LF
     QTest::newRow("longest file") << longestFile << true;
     QTest::newRow("one byte longer") << longestFile.append('w') << false;
 }
@@ -966,7 +972,9 @@ void FileCommandsTest::failingCommandsLeaveNoFileOpen()
         ++errors;
     }
 
-    QCOMPARE(m_messages->prompts().count(fileError), errors);
+    // The file beyond the limits is refused for its size.
+    QCOMPARE(m_messages->prompts().count(QStringLiteral("Text Too Long")), rounds);
+    QCOMPARE(m_messages->prompts().count(fileError), errors - rounds);
     QCOMPARE(openDescriptors(), before);
     // After all those errors the commands still work.
     m_messages->clear();

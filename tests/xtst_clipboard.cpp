@@ -258,7 +258,15 @@ private slots:
 
         QVERIFY(clipboard.clear());
 
-        QCOMPARE(readClipboard(QStringLiteral("TARGETS")).exitCode, 1);
+        // The program owns it now, offering nothing but the protocol's own
+        // targets: a clipboard manager that watches the owner never sees it
+        // without one (see X11Platform::clear).
+        const Outcome targets = readClipboard(QStringLiteral("TARGETS"));
+        QCOMPARE(targets.exitCode, 0);
+        const QList<QByteArray> protocol{"TARGETS", "MULTIPLE", "TIMESTAMP", "SAVE_TARGETS"};
+        for (const QByteArray& target : targets.out.split('\n'))
+            QVERIFY2(target.isEmpty() || protocol.contains(target), target.constData());
+        QCOMPARE(readClipboard().out, QByteArray());
         QCOMPARE(clipboard.text(), std::optional<QString>(QString()));
     }
 
@@ -267,18 +275,21 @@ private slots:
     // a clipboard manager took it over while the program ended.
     void copyThenQuit_data()
     {
-        QTest::addColumn<bool>("managerRuns");
-        QTest::newRow("no clipboard manager: the text is gone") << false;
-        QTest::newRow("a clipboard manager takes it over") << true;
+        QTest::addColumn<QString>("manager");
+        QTest::newRow("no clipboard manager: the text is gone") << QString();
+        QTest::newRow("a clipboard manager takes it over") << "clipboard-manager.py";
+        QTest::newRow("a clipboard manager that watches the owner keeps it")
+            << "watching-clipboard-manager.py";
     }
 
     void copyThenQuit()
     {
-        QFETCH(bool, managerRuns);
+        QFETCH(QString, manager);
+        const bool managerRuns = !manager.isEmpty();
 
-        ClipboardManager manager;
+        ClipboardManager running;
         if (managerRuns)
-            QVERIFY(manager.start(QFINDTESTDATA("clipboard-manager.py")));
+            QVERIFY(running.start(QFINDTESTDATA(manager)));
 
         QProcess program;
         QSignalSpy finished(&program, &QProcess::finished);
@@ -292,8 +303,12 @@ private slots:
         // While it runs, the program itself answers.
         QCOMPARE(readClipboard().out, QByteArray("{TAKE THIS ALONG}"));
 
+        QElapsedTimer quitting;
+        quitting.start();
         program.closeWriteChannel();
         QVERIFY(finished.wait(patience));
+        // Qt alone waits five seconds for a manager that does not answer.
+        QVERIFY2(quitting.elapsed() < 3000, qPrintable(QString::number(quitting.elapsed())));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
 

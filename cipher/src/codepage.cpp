@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "cipher/codepage.h"
 
+#include "cipher/linebreak.h"
+
 #include <array>
 
 namespace cipher {
@@ -49,17 +51,22 @@ std::u16string decodeCodePage(std::string_view bytes)
 
 std::optional<std::string> encodeCodePage(std::u16string_view text)
 {
-    std::string bytes(text.size(), '\0');
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i];
+    std::string bytes;
+    bytes.reserve(text.size());
+    for (const char16_t c : text) {
         if (c < 0x80) {
-            bytes[i] = static_cast<char>(c);
+            bytes.push_back(static_cast<char>(c));
             continue;
         }
         const std::optional<unsigned char> byte = encodeChar(c);
+        if (!byte && isLineBreak(c)) {
+            // A line break the code page has no byte for is the file's CR LF.
+            bytes += "\r\n";
+            continue;
+        }
         if (!byte)
             return std::nullopt;
-        bytes[i] = static_cast<char>(*byte);
+        bytes.push_back(static_cast<char>(*byte));
     }
     return bytes;
 }

@@ -1,51 +1,139 @@
 // SPDX-License-Identifier: MIT
 #include "cipher/textlimits.h"
 
+#include "cipher/framing.h"
+#include "cipher/linebreak.h"
+
 #include <algorithm>
+#include <array>
+#include <optional>
 
 namespace cipher {
 namespace {
 
-bool isBreakUnit(char16_t c) { return c == u'\r' || c == u'\n' || c == 0x2029; }
-bool endsRun(char16_t c) { return c == u' ' || c == u'\t' || isBreakUnit(c); }
+constexpr std::size_t none = std::size_t(-1);
 
-template <typename Char> TextMeasure measure(std::basic_string_view<Char> text) noexcept
+bool endsRun(char16_t c) { return c == u' ' || c == u'\t' || isLineBreak(c); }
+
+// A text made of up to three pieces read as one, so that a replacement can
+// be measured without being made.
+template <typename Char> struct Pieces
+{
+    std::array<std::basic_string_view<Char>, 3> parts;
+
+    std::size_t size() const { return parts[0].size() + parts[1].size() + parts[2].size(); }
+
+    template <typename F> void forEach(F&& f) const
+    {
+        std::size_t i = 0;
+        for (const auto& part : parts)
+            for (const Char c : part)
+                f(i++, char16_t(static_cast<std::make_unsigned_t<Char>>(c)));
+    }
+};
+
+// Where the braces of the frame go: "{" before the unit at `open` (at the
+// size: after the last unit), "}" after the unit at `close`; `none` for a
+// brace the frame does not add.
+struct Braces
+{
+    std::size_t open = none;
+    std::size_t close = none;
+    bool closeAtStart = false; // "}" after the line break just before the units
+    bool bothAtEnd = false;    // a text of spaces alone becomes "{}"
+};
+
+// Lines and runs of the pieces with the braces in place; characters and line
+// breaks without them.
+template <typename Char> TextMeasure measure(const Pieces<Char>& text, const Braces& braces)
 {
     TextMeasure m;
     std::size_t line = 0;
     std::size_t run = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t c = char16_t(static_cast<std::make_unsigned_t<Char>>(text[i]));
-        if (isBreakUnit(c)) {
-            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == Char('\n'))
-                ++i;
+    bool afterCr = false;
+    const auto grow = [&] {
+        ++line;
+        ++run;
+        m.longestLine = std::max(m.longestLine, line);
+        m.longestRun = std::max(m.longestRun, run);
+    };
+    if (braces.closeAtStart)
+        grow();
+    text.forEach([&](std::size_t i, char16_t c) {
+        if (i == braces.open)
+            grow();
+        if (afterCr && c == u'\n') {
+            afterCr = false; // the second half of a CR LF
+        } else if (isLineBreak(c)) {
+            afterCr = c == u'\r';
             ++m.lineBreaks;
             ++m.characters;
             line = run = 0;
-            continue;
+        } else {
+            afterCr = false;
+            ++m.characters;
+            m.longestLine = std::max(m.longestLine, ++line);
+            run = endsRun(c) ? 0 : run + 1;
+            m.longestRun = std::max(m.longestRun, run);
         }
-        ++m.characters;
-        m.longestLine = std::max(m.longestLine, ++line);
-        run = c == u' ' || c == u'\t' ? 0 : run + 1;
-        m.longestRun = std::max(m.longestRun, run);
+        if (i == braces.close)
+            grow();
+    });
+    const std::size_t end = text.size();
+    if (braces.open == end)
+        grow();
+    if (braces.bothAtEnd) {
+        run = 0;
+        grow();
+        grow();
     }
     return m;
 }
 
-// Room for the braces that framing adds, and for the CR LF that Save adds.
-TextMeasure withSaveReserve(TextMeasure m)
+template <typename Char> bool isSpace(Char c) { return c == Char(' '); }
+
+// Where the frame's braces go in a whole text: addsides trims the spaces at
+// both ends and adds a brace at each end that lacks one.
+template <typename Char> Braces bracesOf(std::basic_string_view<Char> text)
 {
-    m.characters += 3;
+    Braces b;
+    const auto first = std::find_if_not(text.begin(), text.end(), isSpace<Char>);
+    if (first == text.end()) {
+        b.bothAtEnd = true;
+        return b;
+    }
+    const auto last = std::find_if_not(text.rbegin(), text.rend(), isSpace<Char>);
+    if (*first != Char(openBrace))
+        b.open = std::size_t(first - text.begin());
+    if (*last != Char(closeBrace))
+        b.close = std::size_t(text.rend() - last) - 1;
+    return b;
+}
+
+TextMeasure withFrameAndSave(TextMeasure m, bool addsOpen, bool addsClose)
+{
+    m.characters += std::size_t(addsOpen) + std::size_t(addsClose) + 1;
     m.lineBreaks += 1;
-    m.longestLine += 2;
-    m.longestRun += 2;
     return m;
 }
 
-} // namespace
+template <typename Char> TextMeasure outgoing(std::basic_string_view<Char> text)
+{
+    const Braces braces = bracesOf(text);
+    return withFrameAndSave(measure(Pieces<Char>{{text, {}, {}}}, braces),
+                            braces.bothAtEnd || braces.open != none,
+                            braces.bothAtEnd || braces.close != none);
+}
 
-TextMeasure measureText(std::u16string_view text) noexcept { return measure(text); }
-TextMeasure measureText(std::string_view bytes) noexcept { return measure(bytes); }
+template <typename Char> bool admitsText(std::basic_string_view<Char> text)
+{
+    // Every character is at least one unit: a longer text cannot fit.
+    if (text.size() > 2 * TextLimits::maxCharacters)
+        return false;
+    return withinLimits(outgoing(text));
+}
+
+} // namespace
 
 bool withinLimits(const TextMeasure& m) noexcept
 {
@@ -54,20 +142,11 @@ bool withinLimits(const TextMeasure& m) noexcept
            && m.longestRun <= TextLimits::maxUnbrokenRun;
 }
 
-bool fileFits(std::string_view bytes) noexcept
-{
-    // Every character is at least one byte: a longer file cannot fit.
-    if (bytes.size() > 2 * TextLimits::maxCharacters)
-        return false;
-    return withinLimits(measureText(bytes));
-}
+TextMeasure outgoingMeasure(std::u16string_view text) noexcept { return outgoing(text); }
+TextMeasure outgoingMeasure(std::string_view bytes) noexcept { return outgoing(bytes); }
 
-bool messageFits(std::u16string_view text) noexcept
-{
-    if (text.size() > 2 * TextLimits::maxCharacters)
-        return false;
-    return withinLimits(withSaveReserve(measureText(text)));
-}
+bool admits(std::u16string_view text) noexcept { return admitsText(text); }
+bool admits(std::string_view bytes) noexcept { return admitsText(bytes); }
 
 bool replacementFits(std::u16string_view text, std::size_t lineBreaks, std::size_t from,
                      std::size_t to, std::u16string_view inserted) noexcept
@@ -76,71 +155,71 @@ bool replacementFits(std::u16string_view text, std::size_t lineBreaks, std::size
     to = std::clamp(to, from, text.size());
     if (inserted.size() > 2 * TextLimits::maxCharacters)
         return false;
+    const std::size_t characters = text.size() - std::min(text.size(), lineBreaks);
+
     // The lines around the replacement, from the break before it to the
-    // break after it; everything else stays as it was.
+    // break after it; everything else stays as it was, and was within the
+    // limits.
     std::size_t lineStart = from;
-    while (lineStart > 0 && !isBreakUnit(text[lineStart - 1]))
+    while (lineStart > 0 && !isLineBreak(text[lineStart - 1]))
         --lineStart;
     std::size_t lineEnd = to;
-    while (lineEnd < text.size() && !isBreakUnit(text[lineEnd]))
+    while (lineEnd < text.size() && !isLineBreak(text[lineEnd]))
         ++lineEnd;
-    const TextMeasure removed = measureText(text.substr(lineStart, lineEnd - lineStart));
-    const TextMeasure before = measureText(text.substr(lineStart, from - lineStart));
-    const TextMeasure middle = measureText(inserted);
-    const TextMeasure after = measureText(text.substr(to, lineEnd - to));
-    const std::size_t characters = text.size() - lineBreaks; // each CR LF counts once
-    if (characters < removed.characters)
+    const Pieces<char16_t> before{{text.substr(lineStart, lineEnd - lineStart), {}, {}}};
+    const Pieces<char16_t> after{
+        {text.substr(lineStart, from - lineStart), inserted, text.substr(to, lineEnd - to)}};
+    const TextMeasure removed = measure(before, {});
+    if (characters < removed.characters || lineBreaks < removed.lineBreaks)
         return false; // lineBreaks does not belong to this text
-    // Glue the three parts by measuring across the seams: a line or a run
-    // crossing a seam is the sum of its pieces.
-    const auto tailLine = [](std::u16string_view s) {
-        std::size_t n = 0;
-        while (n < s.size() && !isBreakUnit(s[s.size() - 1 - n]))
-            ++n;
-        return n;
+
+    // The braces of the new text, found from its ends; a brace that falls
+    // outside the measured lines changes no line that is measured.
+    const std::u16string_view head = text.substr(0, from);
+    const std::u16string_view tail = text.substr(to);
+    const std::size_t resultSize = head.size() + inserted.size() + tail.size();
+    const auto unitAt = [&](std::size_t i) {
+        if (i < head.size())
+            return head[i];
+        i -= head.size();
+        return i < inserted.size() ? inserted[i] : tail[i - inserted.size()];
     };
-    const auto headLine = [](std::u16string_view s) {
-        std::size_t n = 0;
-        while (n < s.size() && !isBreakUnit(s[n]))
-            ++n;
-        return n;
-    };
-    const auto tailRun = [](std::u16string_view s) {
-        std::size_t n = 0;
-        while (n < s.size() && !endsRun(s[s.size() - 1 - n]))
-            ++n;
-        return n;
-    };
-    const auto headRun = [](std::u16string_view s) {
-        std::size_t n = 0;
-        while (n < s.size() && !endsRun(s[n]))
-            ++n;
-        return n;
-    };
-    const std::u16string_view head = text.substr(lineStart, from - lineStart);
-    const std::u16string_view tail = text.substr(to, lineEnd - to);
-    const bool insertedBreaks = middle.lineBreaks > 0;
-    const bool insertedRunEnds = headRun(inserted) < inserted.size();
+    const auto firstSolid = [&]() -> std::optional<std::size_t> {
+        for (std::size_t i = 0; i < resultSize; ++i)
+            if (unitAt(i) != u' ')
+                return i;
+        return std::nullopt;
+    }();
+    Braces braces;
+    bool addsOpen = false;
+    bool addsClose = false;
+    const std::size_t measuredEnd = lineStart + after.size();
+    if (!firstSolid) {
+        // Spaces alone make one line, all of it measured.
+        addsOpen = addsClose = true;
+        braces.bothAtEnd = true;
+    } else {
+        std::size_t lastSolid = resultSize - 1;
+        while (unitAt(lastSolid) == u' ')
+            --lastSolid;
+        addsOpen = unitAt(*firstSolid) != openBrace;
+        addsClose = unitAt(lastSolid) != closeBrace;
+        // Positions relative to the measured lines, which start at lineStart.
+        if (addsOpen && *firstSolid >= lineStart && *firstSolid <= measuredEnd)
+            braces.open = *firstSolid - lineStart;
+        if (addsClose && lastSolid + 1 == lineStart)
+            braces.closeAtStart = true;
+        else if (addsClose && lastSolid >= lineStart && lastSolid < measuredEnd)
+            braces.close = lastSolid - lineStart;
+    }
+    const TextMeasure added = measure(after, braces);
 
     TextMeasure m;
-    m.characters = characters - removed.characters
-                   + (before.characters + middle.characters + after.characters);
-    m.lineBreaks = lineBreaks - removed.lineBreaks + middle.lineBreaks;
-    m.longestLine = std::max({before.longestLine, middle.longestLine, after.longestLine});
-    m.longestRun = std::max({before.longestRun, middle.longestRun, after.longestRun});
-    if (insertedBreaks) {
-        m.longestLine = std::max(
-            {m.longestLine, head.size() + headLine(inserted), tailLine(inserted) + tail.size()});
-    } else {
-        m.longestLine = std::max(m.longestLine, head.size() + inserted.size() + tail.size());
-    }
-    if (insertedRunEnds) {
-        m.longestRun = std::max(
-            {m.longestRun, tailRun(head) + headRun(inserted), tailRun(inserted) + headRun(tail)});
-    } else {
-        m.longestRun = std::max(m.longestRun, tailRun(head) + inserted.size() + headRun(tail));
-    }
-    return withinLimits(withSaveReserve(m));
+    m.characters = characters - removed.characters + added.characters;
+    m.lineBreaks = lineBreaks - removed.lineBreaks + added.lineBreaks;
+    m.longestLine = added.longestLine;
+    m.longestRun = added.longestRun;
+    return withinLimits(withFrameAndSave(m, addsOpen, addsClose));
 }
 
 } // namespace cipher

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Fuzz target: arbitrary file bytes loaded into the real message area,
 // offscreen, through the Load command. The area must then hold the decoded,
-// upper-cased text (line breaks as CR LF), or keep its text after "File Error".
+// upper-cased text (line breaks as CR LF), or keep its text after "File Error"
+// ("Text Too Long" for a file beyond the text limits).
 #include "ScriptedFileDialogs.h"
 #include "ScriptedMessageDialogs.h"
 
@@ -81,7 +82,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (text != expectedText(bytes))
             std::abort();
     } else if (text != QStringLiteral("BEFORE")
-               || harness->dialogs.shown.first().prompt != QStringLiteral("File Error")) {
+               || harness->dialogs.shown.first().prompt
+                      != (ui::FileCommands::fitsMessageArea(bytes)
+                              ? QStringLiteral("File Error")
+                              : QStringLiteral("Text Too Long"))) {
         std::abort();
     }
     return 0;

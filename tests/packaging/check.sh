@@ -171,6 +171,29 @@ check_run_unpacked() {
   [ "$status" -eq 0 ] || fail "the program ended with status $status"
 }
 
+# The README's steps after tools/run.sh, which builds the program and nothing
+# else: in a build folder of its own, configured as run.sh configures it and
+# holding the program alone (this build's, in place of compiling it again),
+# cmake --install lays out every file and cpack -G DEB packs every one.
+check_program_alone() {
+  local fresh=$WORK_DIR/program-alone
+  rm -rf "$fresh"
+  "$CMAKE" -S "$SOURCE_DIR" -B "$fresh" -G "$GENERATOR" -DCMAKE_BUILD_TYPE=Release \
+    -DOSTAVEL_BUILD_TESTS=OFF -DOSTAVEL_BUILD_BENCH=OFF -DOSTAVEL_APP_ID="$APP_ID" >/dev/null
+  cp "$PROGRAM" "$fresh/app/Ostavel"
+
+  "$CMAKE" --install "$fresh" --prefix "$fresh/tree/usr" >/dev/null || fail "cmake --install failed"
+  check_file_list "$fresh/tree"
+
+  (cd "$fresh" && "$CPACK" -G DEB >/dev/null) || fail "cpack -G DEB failed"
+  local deb=$fresh/${PACKAGE_NAME}_${PACKAGE_VERSION}_$(dpkg --print-architecture).deb
+  [ -f "$deb" ] || fail "cpack wrote no $(basename "$deb")"
+  if ! diff -u <(sed 's|^|./usr/|' "$INSTALLED_FILES") \
+    <(dpkg -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort); then
+    fail "the package's files differ from the expected list (- expected, + found)"
+  fi
+}
+
 # A value of the configuration header, unescaped from its C string literal.
 header_value() {
   local line

@@ -4,6 +4,7 @@
 #include "ui/AboutText.h"
 #include "ui/Constants.h"
 #include "ui/FixedWindowSize.h"
+#include "ui/NoHorizontalScrollBar.h"
 #include "ui/PasteSafeTextEdit.h"
 #include "ui/ProgramIcon.h"
 #include "ui/WindowFont.h"
@@ -22,7 +23,7 @@ AboutWindow::AboutWindow()
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(tr("About %1").arg(applicationTitle));
     setWindowIcon(programIcons());
-    setFont(windowFont());
+    useWindowFont(*this);
     new FixedWindowSize(*this, QSize(twips(4575), twips(3435)));
     setGeometry(twips(1740), twips(2310), width(), height());
 
@@ -53,7 +54,7 @@ AboutWindow::AboutWindow()
     text1->setFont(textFont);
     text1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     text1->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    dropHorizontalScrollBar(*text1);
     text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     text1->setPlainText(aboutText());
     text1->setFocus(Qt::OtherFocusReason);

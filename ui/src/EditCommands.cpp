@@ -2,13 +2,16 @@
 #include "ui/EditCommands.h"
 
 #include "ui/Clipboard.h"
+#include "ui/Constants.h"
 #include "ui/MessageArea.h"
+#include "ui/MessageDialogs.h"
 #include "ui/MessageFraming.h"
 
 namespace ui {
 
-EditCommands::EditCommands(MessageArea& area, Clipboard& clipboard)
-    : m_area(area), m_clipboard(clipboard)
+EditCommands::EditCommands(QWidget& window, MessageArea& area, Clipboard& clipboard,
+                           MessageDialogs& dialogs)
+    : m_window(window), m_area(area), m_clipboard(clipboard), m_dialogs(dialogs)
 {
 }
 
@@ -24,18 +27,25 @@ bool EditCommands::copy()
 
 void EditCommands::paste()
 {
-    MessageArea::EditGroup group(m_area);
-    // An unreadable clipboard leaves the area as it was; it is framed anyway.
-    // So does a text beyond what the area can edit.
-    std::optional<QString> text = m_clipboard.text();
-    if (text) {
-        // Upper-cased before the write, so that the area takes it in one.
-        const std::optional<QString> message = MessageArea::admitted(*text);
-        text.reset();
-        if (message)
-            m_area.setText(*message, MessageArea::TextForm::Message);
+    bool tooLong = false;
+    {
+        MessageArea::EditGroup group(m_area);
+        // An unreadable clipboard leaves the area as it was; it is framed
+        // anyway. So does a text beyond the limits, and the user is told,
+        // so that the old message is not taken for the new one.
+        std::optional<QString> text = m_clipboard.text();
+        if (text) {
+            // Upper-cased before the write, so that the area takes it in one.
+            const std::optional<QString> message = MessageArea::admitted(*text);
+            text.reset();
+            if (message)
+                m_area.setText(*message, MessageArea::TextForm::Message);
+            tooLong = !message;
+        }
+        addsides(m_area);
     }
-    addsides(m_area);
+    if (tooLong)
+        m_dialogs.show(&m_window, textTooLongPrompt, MessageDialogs::OkOnly);
 }
 
 void EditCommands::cut()

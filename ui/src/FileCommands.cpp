@@ -5,6 +5,7 @@
 #include "cipher/textlimits.h"
 #include "cipher/uppercase.h"
 #include "ui/CommonDialog.h"
+#include "ui/Constants.h"
 #include "ui/MessageArea.h"
 #include "ui/MessageDialogs.h"
 #include "ui/TextConvert.h"
@@ -51,10 +52,20 @@ void FileCommands::load()
     QString text;
     {
         // The bytes are let go before the write, where memory peaks.
-        const std::optional<QByteArray> bytes =
-            readWholeFile(m_commonDialog->fileName(), maxFileLength);
-        if (!bytes || !fitsMessageArea(*bytes)) {
-            fileError();
+        const QString path = m_commonDialog->fileName();
+        const std::optional<QByteArray> bytes = readWholeFile(path, maxFileLength);
+        if (!bytes) {
+            // A file longer than any text within the limits is refused for
+            // its size, not as an unreadable one.
+            const QFileInfo file(path);
+            if (file.isFile() && file.size() > maxFileLength)
+                textTooLong();
+            else
+                fileError();
+            return;
+        }
+        if (!fitsMessageArea(*bytes)) {
+            textTooLong();
             return;
         }
         text = decodedUpperCase(*bytes);
@@ -102,7 +113,7 @@ bool FileCommands::choosePath(DialogAction action)
 
 bool FileCommands::fitsMessageArea(QByteArrayView bytes)
 {
-    return cipher::fileFits(std::string_view(bytes.data(), std::size_t(bytes.size())));
+    return cipher::admits(std::string_view(bytes.data(), std::size_t(bytes.size())));
 }
 
 bool FileCommands::askReplace(const QString& path)
@@ -117,6 +128,11 @@ bool FileCommands::askReplace(const QString& path)
 void FileCommands::fileError()
 {
     m_dialogs.show(&m_window, fileErrorPrompt, MessageDialogs::OkOnly);
+}
+
+void FileCommands::textTooLong()
+{
+    m_dialogs.show(&m_window, textTooLongPrompt, MessageDialogs::OkOnly);
 }
 
 } // namespace ui

@@ -13,6 +13,7 @@
 #include "ui/KeyField.h"
 #include "ui/MessageArea.h"
 #include "ui/MessageFraming.h"
+#include "ui/NoHorizontalScrollBar.h"
 #include "ui/ProgramIcon.h"
 #include "ui/QtClipboard.h"
 #include "ui/QtFileDialogs.h"
@@ -69,7 +70,7 @@ MainWindow::MainWindow(Services services, QWidget* parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(applicationTitle);
     setWindowIcon(programIcons());
-    setFont(windowFont());
+    useWindowFont(*this);
 
     if (!m_services.clipboard) {
         m_ownClipboard = std::make_unique<QtClipboard>();
@@ -91,7 +92,9 @@ MainWindow::MainWindow(Services services, QWidget* parent)
     connectControls();
     placeWindow();
 
-    m_editCommands = std::make_unique<EditCommands>(*m_message, *m_services.clipboard);
+    m_message->setClipboard(m_services.clipboard);
+    m_editCommands = std::make_unique<EditCommands>(*this, *m_message, *m_services.clipboard,
+                                                    *m_services.dialogs);
     m_fileCommands = std::make_unique<FileCommands>(*this, *m_message, *m_services.fileDialogs,
                                                     *m_services.dialogs);
 
@@ -139,6 +142,8 @@ void MainWindow::createControls()
     m_message->setObjectName(QStringLiteral("Text1"));
     m_message->setAccessibleName(tr("Message"));
     m_message->setGeometry(twips(120), twips(720), twips(6495), twips(3735));
+    // Its lines wrap at the area's width.
+    dropHorizontalScrollBar(*m_message);
     QFont font(QStringLiteral("Courier New"));
     font.setStyleHint(QFont::TypeWriter);
     font.setPointSizeF(9.75);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ui/MessageArea.h"
 
+#include "cipher/linebreak.h"
 #include "cipher/textlimits.h"
 #include "cipher/uppercase.h"
 #include "ui/TextConvert.h"
@@ -27,16 +28,9 @@ namespace {
 
 constexpr QChar blockSeparator = QChar::ParagraphSeparator;
 
-// The document ends a block at CR LF, CR, LF, U+2029 and its two frame
-// markers; in the message each of them is one CR LF.
-bool breaksLine(char16_t c)
-{
-    return c == u'\r' || c == u'\n' || c == 0x2029 || c == 0xFDD0 || c == 0xFDD1;
-}
-
 // True when every line break of the text is already a CR LF pair. One
 // branch-free pass that the compiler can vectorise: a CR must be followed by
-// a LF and a LF preceded by a CR; U+2029 and the frame markers never stand.
+// a LF and a LF preceded by a CR; no other line break stands.
 bool hasOnlyCrLfBreaks(std::u16string_view in)
 {
     if (in.empty())
@@ -46,7 +40,7 @@ bool hasOnlyCrLfBreaks(std::u16string_view in)
     unsigned bad = unsigned(p[0] == u'\n') | unsigned(p[n - 1] == u'\r');
     for (std::size_t i = 0; i < n; ++i) {
         const char16_t c = p[i];
-        bad |= unsigned(c == 0x2029) | unsigned((c & 0xFFFE) == 0xFDD0);
+        bad |= unsigned(cipher::isLineBreak(c) & (c != u'\r') & (c != u'\n'));
     }
     for (std::size_t i = 0; i + 1 < n; ++i)
         bad |= unsigned(p[i] == u'\r') ^ unsigned(p[i + 1] == u'\n');
@@ -75,11 +69,11 @@ QString toMessageForm(const QString& text)
     if (hasOnlyCrLfBreaks(in))
         return upperCasedText(text);
     // Every break grows by one unit at most.
-    const auto breaks = std::count_if(in.begin(), in.end(), breaksLine);
+    const auto breaks = std::count_if(in.begin(), in.end(), cipher::isLineBreak);
     QString out(text.size() + qsizetype(breaks), Qt::Uninitialized);
     char16_t* o = reinterpret_cast<char16_t*>(out.data());
     for (std::size_t i = 0; i < in.size(); ++i) {
-        if (!breaksLine(in[i])) {
+        if (!cipher::isLineBreak(in[i])) {
             *o++ = cipher::upper(in[i]);
             continue;
         }
@@ -161,6 +155,14 @@ bool isRedoKey(const QKeyEvent* event)
     return MessageArea::redoKeys().contains(pressed);
 }
 
+// Enter and Return, on the keypad or not, with Shift or without. With Shift
+// the text box would put a line separator (U+2028) inside the line.
+bool startsNewLine(const QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    return enter && !(event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier));
+}
+
 bool isBackwardDeletion(const QKeyEvent* event)
 {
     return event->key() == Qt::Key_Backspace || event->matches(QKeySequence::DeleteStartOfWord);
@@ -210,7 +212,7 @@ std::optional<QString> MessageArea::admitted(const QString& text)
     if (text.size() > qsizetype(2 * cipher::TextLimits::maxCharacters))
         return std::nullopt; // not worth looking at
     QString message = toMessageForm(text);
-    if (!cipher::messageFits(view(message)))
+    if (!cipher::admits(view(message)))
         return std::nullopt;
     return message;
 }
@@ -435,13 +437,19 @@ std::optional<std::pair<qsizetype, qsizetype>> MessageArea::lowerCaseSpan() cons
     range.setPosition(from);
     range.setPosition(to, QTextCursor::KeepAnchor);
     const QString part = range.selectedText();
-    if (!hasLower(part))
+    // A line separator that came in unconverted (an accessibility tool's
+    // insertion) is a line break of the message too, and is mended with the
+    // lower case.
+    if (!hasLower(part) && !part.contains(QChar::LineSeparator))
         return std::nullopt;
+    const auto inMessageForm = [](QChar c) {
+        return c != QChar::LineSeparator && cipher::upper(c.unicode()) == c.unicode();
+    };
     qsizetype first = 0;
-    while (cipher::upper(part[first].unicode()) == part[first].unicode())
+    while (inMessageForm(part[first]))
         ++first;
     qsizetype last = part.size() - 1;
-    while (cipher::upper(part[last].unicode()) == part[last].unicode())
+    while (inMessageForm(part[last]))
         --last;
     return std::pair(toMessagePosition(from + int(first)), toMessagePosition(from + int(last) + 1));
 }
@@ -453,13 +461,14 @@ void MessageArea::upperCaseInPlace()
     m_dirtyFrom = m_dirtyTo = -1;
     if (!span)
         return;
-    // The same length, so the caret and the selection keep their places.
+    // The same length in the document (a line separator and a block end are
+    // one position each), so the caret and the selection keep their places.
     const int anchor = textCursor().anchor();
     const int position = textCursor().position();
     {
         const QScopedValueRollback<bool> joining(m_joinNext, true);
         const auto [from, to] = *span;
-        replace(from, to, upperCasedText(m_text.mid(from, to - from)));
+        replace(from, to, toMessageForm(m_text.mid(from, to - from)));
     }
     QTextCursor cursor = textCursor();
     cursor.setPosition(anchor);
@@ -477,7 +486,7 @@ bool MessageArea::upperCaseChanges()
         const QScopedValueRollback<bool> writing(m_writing, true);
         const QScopedValueRollback<bool> joining(m_joinNext, true);
         const auto [from, to] = *span;
-        replace(from, to, upperCasedText(m_text.mid(from, to - from)));
+        replace(from, to, toMessageForm(m_text.mid(from, to - from)));
         setTextCursor(QTextCursor(document()));
         verticalScrollBar()->setValue(0);
     }
@@ -637,6 +646,14 @@ void MessageArea::keyPressEvent(QKeyEvent* event)
         return;
     }
     const Scope scope(*this, Kind::Typing);
+    if (startsNewLine(event)) {
+        // The message's CR LF, which the text box makes of a plain Return.
+        QKeyEvent plain(event->type(), Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"),
+                        event->isAutoRepeat(), quint16(event->count()));
+        QPlainTextEdit::keyPressEvent(&plain);
+        event->setAccepted(plain.isAccepted());
+        return;
+    }
     if (typed == event->text() || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         QPlainTextEdit::keyPressEvent(event);
         return;
@@ -655,8 +672,9 @@ void MessageArea::inputMethodEvent(QInputMethodEvent* event)
         QPlainTextEdit::inputMethodEvent(event);
         return;
     }
-    const QString commit = upperCasedText(event->commitString());
-    if (!selectionReplacementFits(toMessageForm(commit))) {
+    // Its line breaks as the message's, which the text box takes as CR LF.
+    const QString commit = toMessageForm(event->commitString());
+    if (!selectionReplacementFits(commit)) {
         event->accept();
         return;
     }
@@ -668,23 +686,17 @@ void MessageArea::inputMethodEvent(QInputMethodEvent* event)
     event->setAccepted(upper.isAccepted());
 }
 
-void MessageArea::insertFromMimeData(const QMimeData* source)
+void MessageArea::insertPasted(const QString& text)
 {
-    // The clipboard hands over nothing at all when it is empty or its owner
-    // does not answer.
-    if (!source || !source->hasText())
+    if (text.size() > qsizetype(2 * cipher::TextLimits::maxCharacters))
         return;
-    const QString text = source->text();
-    if (text.isEmpty() || text.size() > qsizetype(2 * cipher::TextLimits::maxCharacters))
-        return;
-    const QString upper = upperCasedText(text);
-    if (!selectionReplacementFits(toMessageForm(upper)))
+    // A line separator in it is a line break, as everywhere else.
+    const QString message = toMessageForm(text);
+    if (!selectionReplacementFits(message))
         return;
     m_history.breakRun();
     const Scope scope(*this, EditHistory::Kind::Single);
-    QMimeData plain;
-    plain.setText(upper);
-    QPlainTextEdit::insertFromMimeData(&plain);
+    PasteSafeTextEdit::insertPasted(message);
 }
 
 QMimeData* MessageArea::createMimeDataFromSelection() const

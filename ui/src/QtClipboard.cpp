@@ -32,4 +32,12 @@ std::optional<QString> QtClipboard::text()
     return m_platform->text(*clipboard);
 }
 
+std::optional<QString> QtClipboard::selectionText()
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard)
+        return std::nullopt;
+    return m_platform->selectionText(*clipboard);
+}
+
 } // namespace ui

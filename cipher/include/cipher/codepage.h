@@ -22,8 +22,10 @@ std::u16string decodeCodePage(std::string_view bytes);
 // Decodes into out, which has room for bytes.size() units.
 void decodeCodePage(std::string_view bytes, char16_t* out) noexcept;
 
-// nullopt when any character has no byte in the code page: such a text
-// cannot be written without loss.
+// One byte per character; a line break of cipher/linebreak.h that has no
+// byte (U+2028, U+2029, U+FDD0, U+FDD1) is written as CR LF. nullopt when
+// any other character has no byte in the code page: such a text cannot be
+// written without loss.
 std::optional<std::string> encodeCodePage(std::u16string_view text);
 
 } // namespace cipher

@@ -6,9 +6,9 @@
 
 namespace cipher {
 
-// What the message area can hold and still lay out, repaint and edit in
-// well under a second a keystroke (bench_limits measures them). Every way
-// text comes in is held to the same limits.
+// What a file, a clipboard text and the message area may hold: what the
+// text box can still lay out, repaint and edit in well under a second a
+// keystroke (bench_limits measures them).
 struct TextLimits
 {
     // Characters, each line break counting as one whatever its form, so that
@@ -24,8 +24,8 @@ struct TextLimits
     static constexpr std::size_t maxUnbrokenRun = 64 * 1024;
 };
 
-// The shape of a text as far as the limits go. A line break is CR LF, a lone
-// CR or a lone LF (and the text box's own block separators).
+// The shape of a text as far as the limits go; line breaks are those of
+// cipher/linebreak.h.
 struct TextMeasure
 {
     std::size_t characters = 0;
@@ -34,22 +34,30 @@ struct TextMeasure
     std::size_t longestRun = 0;
 };
 
-TextMeasure measureText(std::u16string_view text) noexcept;
-TextMeasure measureText(std::string_view bytes) noexcept; // one byte per character
-
 bool withinLimits(const TextMeasure& measure) noexcept;
 
-// A file fits when the text it loads as is within the limits.
-bool fileFits(std::string_view bytes) noexcept;
+// The shape of a text as the program may still send it out: with the braces
+// of its frame (addsides) and the CR LF that Save puts behind it. Lines are
+// counted before trimming, so a text saved unframed measures no more when it
+// is loaded again.
+TextMeasure outgoingMeasure(std::u16string_view text) noexcept;
+TextMeasure outgoingMeasure(std::string_view bytes) noexcept; // one byte per character
 
-// A message fits when it leaves room for a frame of braces and for the CR LF
-// that Save adds, so that the file it makes loads again.
-bool messageFits(std::u16string_view text) noexcept;
+// The one rule for every way in (typing, the text box's paste, drop and input
+// methods, Paste, Load): a text is taken in when its outgoing measure is
+// within the limits. So whatever the program holds, it frames, copies and
+// saves within them; what it copies it pastes again, and a file it saves
+// keeps the longest line and run of the text it came from. Only characters
+// and line breaks grow on each Load and Save (by the CR LF that Save adds and
+// the brace that framing then puts after it), so a file saved within two
+// characters or one line break of those limits is refused when loaded.
+bool admits(std::u16string_view text) noexcept;
+bool admits(std::string_view bytes) noexcept; // one byte per character
 
-// Whether replacing [from, to) of `text` by `inserted` leaves a message that
-// fits, given that `text` holds `lineBreaks` line breaks. Only the lines
-// that the replacement touches are looked at, so a keystroke in a long text
-// stays cheap.
+// Whether replacing [from, to) of `text` by `inserted` leaves a text that
+// admits() takes, given that `text` is taken and holds `lineBreaks` line
+// breaks, each a CR LF. Only the lines that the replacement touches are
+// looked at, so a keystroke in a long text stays cheap.
 bool replacementFits(std::u16string_view text, std::size_t lineBreaks, std::size_t from,
                      std::size_t to, std::u16string_view inserted) noexcept;
 

@@ -20,8 +20,13 @@ public:
     virtual bool setText(const QString& text) = 0;
     // The clipboard's plain text; the empty text when it holds no text (it is
     // empty, or holds only a picture or another format); nullopt when it
-    // cannot be read at all.
+    // cannot be read at all. Ends within about a second, whatever the
+    // program that holds the clipboard does.
     virtual std::optional<QString> text() = 0;
+    // The same for the primary selection, the text last selected anywhere,
+    // which X11 pastes with the middle button. Where the platform has none,
+    // it holds no text.
+    virtual std::optional<QString> selectionText() { return QString(); }
 };
 
 } // namespace ui

@@ -11,6 +11,8 @@ inline const QString applicationTitle = QStringLiteral("Ostavel");
 inline const QString promptText = QStringLiteral("Type Your Message Here!");
 inline const QString applicationVersion = QStringLiteral(OSTAVEL_VERSION);
 inline const QString defaultKey = QStringLiteral(OSTAVEL_DEFAULT_KEY);
+// Every command that refuses a text for its size (cipher/textlimits.h) says so.
+inline const QString textTooLongPrompt = QStringLiteral("Text Too Long");
 
 // Places and sizes are laid out in twips; 15 make a pixel at 96 dpi.
 constexpr int twips(int value) { return value / 15; }

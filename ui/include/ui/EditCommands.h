@@ -1,16 +1,19 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+class QWidget;
+
 namespace ui {
 
 class Clipboard;
 class MessageArea;
+class MessageDialogs;
 
 // The clipboard and edit commands of the main window, on its message area.
 class EditCommands
 {
 public:
-    EditCommands(MessageArea& area, Clipboard& clipboard);
+    EditCommands(QWidget& window, MessageArea& area, Clipboard& clipboard, MessageDialogs& dialogs);
 
     // Returns false when a clipboard step failed and the command stopped.
     bool copy();
@@ -20,8 +23,10 @@ public:
     void blankAll();
 
 private:
+    QWidget& m_window;
     MessageArea& m_area;
     Clipboard& m_clipboard;
+    MessageDialogs& m_dialogs;
 };
 
 } // namespace ui

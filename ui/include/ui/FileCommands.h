@@ -26,7 +26,8 @@ public:
     static constexpr qint64 maxFileLength =
         qint64(cipher::TextLimits::maxCharacters + cipher::TextLimits::maxLineBreaks + 2);
 
-    // Whether the text a file loads as is within the text limits.
+    // Whether Load takes the file: the text it loads as, framed and saved,
+    // stays within the text limits (cipher::admits).
     static bool fitsMessageArea(QByteArrayView bytes);
 
     // Puts the common-dialog control com on window, which owns it.
@@ -37,6 +38,8 @@ public:
     void save();
     // Shows "File Error"; also for a command that ran out of memory.
     void fileError();
+    // Shows "Text Too Long", for a file beyond the text limits.
+    void textTooLong();
 
 private:
     // Shows com's dialog; false when the command ends there.

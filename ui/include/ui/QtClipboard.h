@@ -22,6 +22,7 @@ public:
     bool clear() override;
     bool setText(const QString& text) override;
     std::optional<QString> text() override;
+    std::optional<QString> selectionText() override;
 
 private:
     std::unique_ptr<clipboard::Platform> m_platform;

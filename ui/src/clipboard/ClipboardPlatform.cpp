@@ -61,4 +61,14 @@ bool Platform::setText(QClipboard& clipboard, const QString& text)
 
 std::optional<QString> Platform::text(QClipboard& clipboard) { return plainText(clipboard); }
 
+std::optional<QString> Platform::selectionText(QClipboard& clipboard)
+{
+    if (!clipboard.supportsSelection())
+        return QString();
+    const QMimeData* data = clipboard.mimeData(QClipboard::Selection);
+    if (!data || !data->hasFormat(QStringLiteral("text/plain")))
+        return QString();
+    return data->text();
+}
+
 } // namespace ui::clipboard

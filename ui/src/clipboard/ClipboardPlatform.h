@@ -32,6 +32,8 @@ public:
     virtual bool clear(QClipboard& clipboard);
     virtual bool setText(QClipboard& clipboard, const QString& text);
     virtual std::optional<QString> text(QClipboard& clipboard);
+    // The primary selection's plain text; the empty text where there is none.
+    virtual std::optional<QString> selectionText(QClipboard& clipboard);
 };
 
 // The platform for Qt's platform plugin `name`; each operating system has
