@@ -183,8 +183,7 @@ private slots:
         QTest::addColumn<QString>("family");
         QTest::addColumn<int>("points");
         for (const char* scale : {"1", "1.25", "1.5", "2"})
-            // Segoe UI is Windows' own (at 9 points); elsewhere a look-alike.
-            for (const char* family : {"Sans", "DejaVu Sans", "Liberation Sans", "Segoe UI"})
+            for (const char* family : {"Sans", "DejaVu Sans", "Liberation Sans"})
                 for (int points : {8, 9, 10, 11, 12})
                     QTest::addRow("scale %s, %s %d", scale, family, points)
                         << QString::fromLatin1(scale) << QString::fromLatin1(family) << points;

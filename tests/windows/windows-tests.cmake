@@ -5,18 +5,21 @@
 # (tests/windows/wine-run.sh; tools/windows.sh puts the Qt and MinGW DLLs
 # beside the programs). The platform comes from the command line: under Wine
 # QT_QPA_PLATFORM in the environment does not reach the program.
-set(posix_tests tst_faults tst_filecommands tst_filedialog)
+# A test that includes POSIX headers, or the POSIX file fixture
+# FileWindow.h, is Linux's (tst_faults, tst_filecommands and others); the
+# configure step lists them.
+set(posix_includes "#include ([<]unistd[.]h|[<]sys/|[<]fcntl[.]h|\"FileWindow[.]h\")")
 # Tests that measure text need the real windows platform and its fonts: the
-# offscreen platform on Windows has no font folder to read. Under Wine the
-# whole ctest run has one X server (tools/windows.sh runs it in
-# tests/with-xvfb.sh), since all programs of a Wine prefix share the desktop
-# of the first one.
+# offscreen platform on Windows has no font folder to read, and falls back
+# to a fixed-width font when given Wine's. Under Wine the whole ctest run has
+# one X server (tools/windows.sh runs it in tests/with-xvfb.sh), since all
+# programs of a Wine prefix share the desktop of the first one.
 set(windowed_tests tst_about)
-# tst_captions measures in child processes, which take no toolkit options
-# and so get the windows platform and Windows' own font system. Under Wine
-# they go without an X server, in a Wine prefix of their own: a window shown
-# there costs each of them seconds, and the measuring needs none.
-set(unshown_tests tst_captions)
+# tst_captions measures in a child process per font and scale, which takes
+# no toolkit options and so gets the windows platform; under Wine each child
+# takes 15 to 20 s to show its windows, menus and dialogs (some spin on a
+# missing display), 80 children in all: too long to run here.
+set(slow_tests tst_captions)
 if(CMAKE_CROSSCOMPILING)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_SOURCE_DIR}/windows/wine-run.sh)
 endif()
@@ -25,7 +28,12 @@ file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp
      ${CMAKE_CURRENT_SOURCE_DIR}/windows/tst_*.cpp)
 foreach(source ${test_sources})
   get_filename_component(name ${source} NAME_WE)
-  if(name IN_LIST posix_tests)
+  file(READ ${source} text)
+  if(text MATCHES "${posix_includes}")
+    list(APPEND posix_tests ${name})
+    continue()
+  endif()
+  if(name IN_LIST slow_tests AND CMAKE_CROSSCOMPILING)
     continue()
   endif()
   add_executable(${name} ${source})
@@ -36,7 +44,6 @@ foreach(source ${test_sources})
     # The Windows tests look at the Windows file layer's own helpers too.
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/ui/src)
   endif()
-  file(READ ${source} text)
   if(text MATCHES "QTEST_APPLESS_MAIN")
     # No application, so no toolkit options.
     add_test(NAME ${name} COMMAND ${name})
@@ -47,9 +54,7 @@ foreach(source ${test_sources})
   else()
     add_test(NAME ${name} COMMAND ${name} -platform offscreen)
   endif()
-  if(name IN_LIST unshown_tests AND CMAKE_CROSSCOMPILING)
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "DISPLAY=;WINEPREFIX=${CMAKE_BINARY_DIR}/wine-unshown")
-  endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT 300 LABELS windows)
 endforeach()
+message(STATUS "POSIX tests, not built for Windows: ${posix_tests}")
 add_subdirectory(fuzz)

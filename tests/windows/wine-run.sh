@@ -13,7 +13,7 @@ export WINEPREFIX=${WINEPREFIX:-$(cd "$(dirname "$program")/.." && pwd)/wine}
 export WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 # Tests start side by side: one of them makes the prefix, the others wait.
 mkdir -p "$(dirname "$WINEPREFIX")"
-flock "$WINEPREFIX.lock" sh -c '[ -f "$WINEPREFIX/system.reg" ] || wineboot -i'
+flock -o "$WINEPREFIX.lock" sh -c '[ -f "$WINEPREFIX/system.reg" ] || wineboot -i'
 case "$(basename "$program")" in
   tst_*)
     log=$(mktemp --suffix=.txt)
