@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Speed of the message area, as ratios to one QPlainTextEdit::setPlainText
 // of the same text measured in the same run, and what its edit history
-// keeps of repeated commands on a big message.
+// keeps of repeated commands on a big message. The memory is measured in a
+// child process of its own, so that no earlier phase has grown the heap
+// before its first reading.
 #include "BenchUtil.h"
 
 #include "ui/Clipboard.h"
@@ -11,8 +13,11 @@
 
 #include <QApplication>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
+
+#include <cstring>
 
 namespace {
 
@@ -40,6 +45,44 @@ public:
     std::optional<QString> text() override { return held; }
 };
 
+// What 100 Scramble/Unscramble pairs of a 4 MiB message leave behind, against
+// the budget the history keeps to; in a fresh process.
+int historyChild(ui::MainWindow& window)
+{
+    ui::MessageArea* area = window.messageArea();
+    QPushButton* scramble = window.findChild<QPushButton*>(QStringLiteral("Command1"));
+    QPushButton* unscramble = window.findChild<QPushButton*>(QStringLiteral("Command2"));
+    area->setText(message(4 << 20));
+    area->clearHistory();
+    QCoreApplication::processEvents();
+    const long before = residentKiB();
+    constexpr int pairs = 100;
+    for (int i = 0; i < pairs; ++i) {
+        scramble->click();
+        unscramble->click();
+    }
+    QCoreApplication::processEvents();
+    const long grown = residentKiB() - before;
+    const double budgetKiB = double(ui::EditHistory::budgetFor(area->text().size())) / 1024;
+    std::printf("(d) RSS growth over %d pairs on 4 MiB      %10.1f MiB  budget %.0f MiB  ratio "
+                "%.3f  target <= 1.00  %s\n",
+                pairs, grown / 1024.0, budgetKiB / 1024, grown / budgetKiB,
+                grown <= budgetKiB ? "ok" : "OVER");
+    std::printf("    the history counts %.1f MiB in %d undo steps\n",
+                double(area->history().bytes()) / (1024 * 1024), area->history().undoSteps());
+    return 0;
+}
+
+int runHistoryChild()
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--history")});
+    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit)
+        return 1;
+    return child.exitCode();
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -51,6 +94,8 @@ int main(int argc, char* argv[])
     ui::MainWindow window(ui::Services{&clipboard, nullptr, nullptr});
     window.load();
     window.show();
+    if (argc > 1 && std::strcmp(argv[1], "--history") == 0)
+        return historyChild(window);
     ui::MessageArea* area = window.messageArea();
     QPushButton* scramble = window.findChild<QPushButton*>(QStringLiteral("Command1"));
     QPushButton* unscramble = window.findChild<QPushButton*>(QStringLiteral("Command2"));
@@ -102,21 +147,6 @@ int main(int argc, char* argv[])
     }
     plain.clear();
 
-    // Memory: what 50 Scramble/Unscramble pairs of a 4 MiB message leave
-    // behind, against the budget the history keeps to.
-    const QString text = message(4 << 20);
-    area->setText(text);
-    area->clearHistory();
-    const long before = residentKiB();
-    for (int i = 0; i < 50; ++i) {
-        scramble->click();
-        unscramble->click();
-    }
-    const long grown = residentKiB() - before;
-    const double budgetKiB = double(ui::EditHistory::budgetFor(area->text().size())) / 1024;
-    std::printf("(d) RSS growth over 50 pairs on 4 MiB       %10.1f MiB  budget %.0f MiB  ratio "
-                "%.3f  target <= 1.00  %s\n",
-                grown / 1024.0, budgetKiB / 1024, grown / budgetKiB,
-                grown <= budgetKiB ? "ok" : "OVER");
-    return 0;
+    std::fflush(stdout);
+    return runHistoryChild();
 }

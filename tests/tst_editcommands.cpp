@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "WindowFixture.h"
 
+#include "ui/Constants.h"
 #include "ui/KeyField.h"
 #include "ui/MainWindow.h"
 #include "ui/MessageArea.h"
@@ -107,7 +108,7 @@ private slots:
     }
 
     // A clipboard that fails stops the command; the message stays in the
-    // area, framed, and nothing is shown.
+    // area, framed, and a message titled with the program's name says so.
     void failingClipboardKeepsTheMessage_data()
     {
         QTest::addColumn<QString>("control");
@@ -142,7 +143,8 @@ private slots:
         QCOMPARE(form.message()->text(), QStringLiteral("{ATTACK AT DAWN}"));
         QCOMPARE(form.clipboard.calls(), calls);
         QCOMPARE(form.clipboard.heldText(), heldAfter);
-        QCOMPARE(form.dialogs.shown.size(), 0);
+        QCOMPARE(form.dialogs.prompts(), QStringList{ui::clipboardErrorPrompt});
+        QCOMPARE(form.dialogs.shown.front().title, QString());
     }
 
     void paste_data()

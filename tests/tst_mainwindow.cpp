@@ -2,6 +2,7 @@
 #include "WindowFixture.h"
 
 #include "cipher/shift.h"
+#include "ui/BusyCursor.h"
 #include "ui/Config.h"
 #include "ui/TextConvert.h"
 
@@ -10,9 +11,12 @@
 #include <QGroupBox>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTextBlock>
+#include <QTextLayout>
 
 using ui::MessageArea;
 
@@ -24,6 +28,7 @@ private slots:
     void geometry_data();
     void geometry();
     void windowFlags();
+    void iconInEverySizeOnceShown();
     void menus_data();
     void menus();
     void tabOrder();
@@ -43,9 +48,14 @@ private slots:
     void commandsMatchTheCipher();
     void commandWritesStepByStep_data();
     void commandWritesStepByStep();
+    void busyCursorWhileLongCommandsRun_data();
+    void busyCursorWhileLongCommandsRun();
+    void busyCursorGoneAfterAFailedCommand();
     void undoAfterTypingLowerCase();
     void undoStepsThroughCommands();
     void typingInLongTextKeepsView();
+    void longLineCommandsLeaveTheViewLaidOut_data();
+    void longLineCommandsLeaveTheViewLaidOut();
     void enterAndEscPressNothing();
     void endAction_data();
     void endAction();
@@ -98,6 +108,13 @@ void MainWindowTest::geometry()
     QCOMPARE(client->size(), QSize(449, 305));
     QCOMPARE(client->mapToGlobal(QPoint(0, 0)), QPoint(76, 120));
     QCOMPARE(f.window.minimumSize(), f.window.maximumSize());
+}
+
+void MainWindowTest::iconInEverySizeOnceShown()
+{
+    WindowFixture f(WindowFixture::Shown);
+    QTRY_VERIFY(f.window.windowIcon().availableSizes().contains(QSize(256, 256)));
+    QVERIFY(f.window.windowIcon().availableSizes().contains(QSize(32, 32)));
 }
 
 void MainWindowTest::windowFlags()
@@ -465,6 +482,72 @@ void MainWindowTest::commandWritesStepByStep()
     QCOMPARE(area->history().redoSteps(), 1);
 }
 
+void MainWindowTest::busyCursorWhileLongCommandsRun_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("longMessage");
+    QTest::addColumn<bool>("busy");
+
+    for (const char* command : {"Command1", "Command2", "cut", "wipe"}) {
+        QTest::addRow("%s, long", command) << QString::fromLatin1(command) << true << true;
+        QTest::addRow("%s, short", command) << QString::fromLatin1(command) << false << false;
+    }
+    // The clipboard may hold anything, and its owner may be slow to answer.
+    QTest::newRow("Pas, short") << QStringLiteral("Pas") << false << true;
+    QTest::newRow("undo, long") << QStringLiteral("undo") << true << true;
+    QTest::newRow("undo, short") << QStringLiteral("undo") << false << false;
+}
+
+void MainWindowTest::busyCursorWhileLongCommandsRun()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, longMessage);
+    QFETCH(bool, busy);
+    WindowFixture f;
+    MessageArea* area = f.message();
+    f.clipboard.holdText(QStringLiteral("pasted"));
+    const QString line = QStringLiteral("A LINE OF THE MESSAGE\r\n");
+    area->setText(longMessage ? line.repeated(ui::BusyCursor::slowLength / line.size() + 1) : line);
+    if (command == u"undo")
+        area->setText(QStringLiteral("X")); // undone, the message comes back
+
+    // What the cursor is at every change the command makes.
+    QList<bool> busyAtChange;
+    connect(area, &MessageArea::changed, this, [&] {
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        busyAtChange << (cursor && cursor->shape() == Qt::WaitCursor);
+    });
+    if (command == u"undo")
+        area->undo();
+    else
+        f.run(command);
+    QVERIFY(!busyAtChange.isEmpty());
+    QCOMPARE(busyAtChange, QList<bool>(busyAtChange.size(), busy));
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// A clipboard that runs out of memory while it is read.
+class ExhaustedClipboard : public ScriptedClipboard
+{
+public:
+    bool busyWhileRead = false;
+    std::optional<QString> text() override
+    {
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        busyWhileRead = cursor && cursor->shape() == Qt::WaitCursor;
+        throw std::bad_alloc();
+    }
+};
+
+void MainWindowTest::busyCursorGoneAfterAFailedCommand()
+{
+    ExhaustedClipboard clipboard;
+    WindowFixture f(WindowFixture::Active, &clipboard);
+    f.run(QStringLiteral("Pas"));
+    QVERIFY(clipboard.busyWhileRead);
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+}
+
 void MainWindowTest::undoAfterTypingLowerCase()
 {
     WindowFixture f;
@@ -502,6 +585,49 @@ void MainWindowTest::undoStepsThroughCommands()
     QCOMPARE(area->text(), QStringLiteral("ABC"));
     QTest::keyClick(area, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(area->text(), QStringLiteral("{BCD}"));
+}
+
+void MainWindowTest::longLineCommandsLeaveTheViewLaidOut_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("Scramble") << QStringLiteral("Command1");
+    QTest::newRow("Paste over a short message") << QStringLiteral("Pas");
+    QTest::newRow("undo of Blank All") << QStringLiteral("undo");
+}
+
+// Long lines are laid out once a command's writes are done: the view then
+// stands as the text box would show the text written in one go.
+void MainWindowTest::longLineCommandsLeaveTheViewLaidOut()
+{
+    QFETCH(QString, command);
+    WindowFixture f;
+    MessageArea* area = f.message();
+    QString line;
+    while (line.size() < 200000)
+        line += QStringLiteral("WORDS IN ONE LONG LINE ");
+    const QString message = line + QStringLiteral("\r\nA SHORT ONE");
+    f.clipboard.holdText(message);
+    area->setText(command == u"Pas" ? QStringLiteral("SHORT") : message);
+    if (command == u"undo") {
+        f.run(QStringLiteral("wipe"));
+        area->undo();
+    } else {
+        f.run(command);
+    }
+
+    QPlainTextEdit fresh;
+    fresh.setFont(area->font());
+    fresh.setWordWrapMode(area->wordWrapMode());
+    fresh.setVerticalScrollBarPolicy(area->verticalScrollBarPolicy());
+    fresh.setHorizontalScrollBarPolicy(area->horizontalScrollBarPolicy());
+    fresh.resize(area->size());
+    fresh.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fresh));
+    fresh.document()->setPlainText(area->document()->toPlainText());
+    QCOMPARE(area->verticalScrollBar()->maximum(), fresh.verticalScrollBar()->maximum());
+    QCOMPARE(area->verticalScrollBar()->value(), 0);
+    QVERIFY(area->document()->firstBlock().layout()->lineCount() > 1);
+    QVERIFY(area->cursorRect().height() > 0);
 }
 
 void MainWindowTest::typingInLongTextKeepsView()

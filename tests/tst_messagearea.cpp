@@ -55,6 +55,10 @@ private slots:
     void limitsOnTheWayIn_data();
     void limitsOnTheWayIn();
     void historyStaysWithinItsBudget();
+    void wholeTextCommandsShareTheirStrings_data();
+    void wholeTextCommandsShareTheirStrings();
+    void commandThatChangesNothingKeepsRedo_data();
+    void commandThatChangesNothingKeepsRedo();
     void outOfMemoryFailsTheCommandAlone();
 };
 
@@ -372,22 +376,89 @@ void MessageAreaTest::limitsOnTheWayIn()
     QCOMPARE(area->text().isEmpty(), !fits && !text.isEmpty());
 }
 
-// 50 scrambles and unscrambles of a 1 MiB message keep no more than the
-// history's budget.
+// Scrambles and unscrambles of a 1 MiB message, more than the budget holds,
+// keep no more than the history's budget.
 void MessageAreaTest::historyStaysWithinItsBudget()
 {
     WindowFixture f;
     MessageArea* area = f.message();
     area->setText(QStringLiteral("A LINE OF THE MESSAGE\r\n").repeated(48 * 1024));
-    for (int i = 0; i < 20; ++i)
+    for (int i = 0; i < 40; ++i)
         f.button(i % 2 ? "Command2" : "Command1")->click();
     const qint64 budget = ui::EditHistory::budgetFor(area->text().size());
     QVERIFY(area->history().bytes() <= budget);
     QVERIFY(area->history().undoSteps() >= 2);
-    QVERIFY(area->history().undoSteps() < 21);
+    QVERIFY(area->history().undoSteps() < 41);
     area->undo();
     area->undo();
     QVERIFY(area->text().startsWith(QStringLiteral("{A LINE OF")));
+}
+
+// Each Scramble writes the whole text several times; the history keeps the
+// text before and after each command, shared with its neighbours and the
+// area, so n commands hold n + 1 texts, and the budget of 8 bytes a
+// character keeps the last two at the largest sizes.
+void MessageAreaTest::wholeTextCommandsShareTheirStrings_data()
+{
+    QTest::addColumn<int>("mib");
+    QTest::newRow("1 MiB") << 1;
+    QTest::newRow("16 MiB") << 16;
+}
+
+void MessageAreaTest::wholeTextCommandsShareTheirStrings()
+{
+    QFETCH(int, mib);
+    WindowFixture f(WindowFixture::Shown);
+    MessageArea* area = f.message();
+    const QString line = QStringLiteral("THE LINES OF A LONG MESSAGE, WITH WORDS 0123456789\r\n");
+    area->setText(line.repeated((qsizetype(mib) << 20) / line.size()));
+    area->clearHistory();
+    QStringList texts{area->text()};
+    for (int i = 0; i < 3; ++i) {
+        f.button("Command1")->click();
+        texts << area->text();
+    }
+    const qint64 text = area->text().size() * qint64(sizeof(QChar));
+    const int kept = area->history().undoSteps();
+    QVERIFY2(kept >= 2, qPrintable(QString::number(kept)));
+    QVERIFY(area->history().bytes() <= (kept + 1) * text + 64 * 1024);
+    QVERIFY(area->history().bytes() <= ui::EditHistory::budgetFor(area->text().size()));
+    for (int i = 1; i <= kept; ++i) {
+        area->undo();
+        QVERIFY(area->text() == texts.at(texts.size() - 1 - i));
+        QCOMPARE(documentText(area).size(), area->text().size());
+    }
+    area->redo();
+    QVERIFY(area->text() == texts.at(texts.size() - kept));
+}
+
+// A command whose writes come back to the text it began with is no step,
+// and what could be redone before it still can.
+void MessageAreaTest::commandThatChangesNothingKeepsRedo_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("Cut of an empty area") << QStringLiteral("cut");
+    QTest::newRow("Blank All of an empty area") << QStringLiteral("wipe");
+}
+
+void MessageAreaTest::commandThatChangesNothingKeepsRedo()
+{
+    QFETCH(QString, command);
+    WindowFixture f;
+    MessageArea* area = f.message();
+    area->setText(QString());
+    area->setFocus();
+    QTest::keyClicks(area, QStringLiteral("x"));
+    area->undo();
+    QCOMPARE(area->text(), QString());
+    QCOMPARE(area->history().redoSteps(), 1);
+    const int undoSteps = area->history().undoSteps();
+    f.run(command);
+    QCOMPARE(area->text(), QString());
+    QCOMPARE(area->history().undoSteps(), undoSteps);
+    QCOMPARE(area->history().redoSteps(), 1);
+    area->redo();
+    QCOMPARE(area->text(), QStringLiteral("X"));
 }
 
 // A clipboard that runs out of memory while it is read.

@@ -4,6 +4,8 @@
 // clipboard, driven by key presses sent through weston's X window.
 #include "WindowFixture.h"
 
+#include "ui/AboutWindow.h"
+#include "ui/Constants.h"
 #include "ui/QtClipboard.h"
 
 #include <QAction>
@@ -17,7 +19,12 @@
 #include <QTest>
 #include <QWindow>
 
+#include <QFile>
+
+#include <csignal>
 #include <optional>
+
+#include <sys/types.h>
 
 namespace {
 
@@ -31,9 +38,14 @@ struct Outcome
 
 // Runs another program while this one's event loop goes on: wl-paste reads
 // the clipboard from this program, which answers from its event loop.
+// Other programs talk to weston straight, never through the slow way in.
 Outcome run(const QString& program, const QStringList& arguments)
 {
     QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("WAYLAND_DISPLAY"),
+                       qEnvironmentVariable("OSTAVEL_WESTON_DISPLAY"));
+    process.setProcessEnvironment(environment);
     QSignalSpy finished(&process, &QProcess::finished);
     process.start(program, arguments);
     if (!finished.wait(patience))
@@ -68,14 +80,37 @@ public:
         for (int y = 40; y < 768; y += 40) {
             for (int x = 20; x < 1024; x += 40) {
                 m_seen.reset();
-                run(QStringLiteral("xdotool"),
-                    {QStringLiteral("mousemove"), QString::number(x), QString::number(y)});
+                moveTo(QPoint(x, y));
                 QTest::qWait(5);
-                if (m_seen)
-                    return QPoint(x, y) - *m_seen;
+                if (!m_seen)
+                    continue;
+                const QPoint origin = QPoint(x, y) - *m_seen;
+                if (confirmed(origin))
+                    return origin;
             }
         }
         return std::nullopt;
+    }
+
+private:
+    static void moveTo(QPoint at)
+    {
+        run(QStringLiteral("xdotool"),
+            {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+    }
+
+    // On a busy machine the move seen may be one made earlier: the origin
+    // holds once a move to a point of the window is seen there.
+    bool confirmed(QPoint origin)
+    {
+        const QPoint inside(7, 7);
+        m_seen.reset();
+        moveTo(origin + inside);
+        QElapsedTimer waited;
+        waited.start();
+        while (m_seen != inside && waited.elapsed() < patience / 4)
+            QTest::qWait(10);
+        return m_seen == inside;
     }
 
 protected:
@@ -94,7 +129,44 @@ private:
     std::optional<QPoint> m_seen;
 };
 
+QByteArray pasted() { return run(QStringLiteral("wl-paste"), {QStringLiteral("-n")}).out; }
+
+// While it exists, weston's messages to this program are held back 1.5 s
+// (tests/slow-compositor.py), as on a busy machine.
+class SlowCompositor
+{
+public:
+    SlowCompositor() : m_switch(qEnvironmentVariable("OSTAVEL_SLOW_SWITCH"))
+    {
+        m_switch.open(QIODevice::WriteOnly);
+    }
+    ~SlowCompositor() { m_switch.remove(); }
+    SlowCompositor(const SlowCompositor&) = delete;
+    SlowCompositor& operator=(const SlowCompositor&) = delete;
+
+private:
+    QFile m_switch;
+};
+
+// Weston stopped, so that it answers nothing, until this ends.
+class StoppedCompositor
+{
+public:
+    StoppedCompositor() { ::kill(m_pid, SIGSTOP); }
+    ~StoppedCompositor() { ::kill(m_pid, SIGCONT); }
+    StoppedCompositor(const StoppedCompositor&) = delete;
+    StoppedCompositor& operator=(const StoppedCompositor&) = delete;
+
+private:
+    pid_t m_pid = pid_t(qEnvironmentVariableIntValue("OSTAVEL_WESTON_PID"));
+};
+
+// What the clipboard holds before Copy.
+enum class Before { OwnText, OtherProgram, OtherProgramEnded };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Before)
 
 class WaylandTest : public QObject
 {
@@ -105,6 +177,8 @@ private slots:
     void cleanup();
     void copyAndCutReachOtherPrograms_data();
     void copyAndCutReachOtherPrograms();
+    void copyTellsWhenTheCompositorNeverAnswers_data();
+    void copyTellsWhenTheCompositorNeverAnswers();
     void pasteFromAnotherProgram();
     void compositorMaximisingNeverEndsTheProgram_data();
     void compositorMaximisingNeverEndsTheProgram();
@@ -112,7 +186,9 @@ private slots:
 
 private:
     bool showActive();
+    bool locate();
     void click(QWidget* widget);
+    void copyBy(const QString& way);
     bool hasKeyboard();
     void chooseEditItem(const QString& accessKey);
 
@@ -123,14 +199,20 @@ private:
     std::optional<QPoint> m_origin;
 };
 
-// A click as a person makes it, where the widget shows on the screen.
-void WaylandTest::click(QWidget* widget)
+// Where the main window shows on weston's screen, found once per test.
+bool WaylandTest::locate()
 {
     if (!m_origin) {
         PointerFinder finder(m_window);
         m_origin = finder.origin();
-        QVERIFY2(m_origin, "the pointer never came over the window");
     }
+    return m_origin.has_value();
+}
+
+// A click as a person makes it, where the widget shows on the screen.
+void WaylandTest::click(QWidget* widget)
+{
+    QVERIFY2(locate(), "the pointer never came over the window");
     const QPoint at = *m_origin + widget->mapTo(m_window, widget->rect().center());
     run(QStringLiteral("xdotool"),
         {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
@@ -185,38 +267,126 @@ void WaylandTest::chooseEditItem(const QString& accessKey)
     press({QStringLiteral("alt+e"), accessKey});
 }
 
-void WaylandTest::copyAndCutReachOtherPrograms_data()
+// Copy by the button, Edit > Copy or Edit > Cut, each by keys or pointer as
+// a person would.
+void WaylandTest::copyBy(const QString& way)
 {
-    QTest::addColumn<QString>("button");
-    QTest::addColumn<QString>("accessKey");
-    QTest::addColumn<bool>("emptiesTheArea");
-    QTest::newRow("Copy button, clicked") << "Cop" << QString() << false;
-    QTest::newRow("Edit > Copy, by keys") << QString() << "c" << false;
-    QTest::newRow("Edit > Cut, by keys") << QString() << "t" << true;
+    if (way == u"button")
+        click(m_window->findChild<QPushButton*>(QStringLiteral("Cop")));
+    else
+        chooseEditItem(way == u"cut" ? QStringLiteral("t") : QStringLiteral("c"));
 }
 
-// Each Copy in a row replaces the last one for every other program. Weston
-// answers a cleared clipboard by offering the old text again from its own
-// copy, which is no reason for Copy to stop.
+void WaylandTest::copyAndCutReachOtherPrograms_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<Before>("before");
+    QTest::addColumn<bool>("slow");
+    const QList<std::pair<const char*, QString>> ways{
+        {"Copy button", QStringLiteral("button")},
+        {"Edit > Copy by keys", QStringLiteral("menu")},
+        {"Edit > Cut by keys", QStringLiteral("cut")}};
+    const QList<std::pair<const char*, Before>> befores{
+        {"its own text", Before::OwnText},
+        {"wl-copy's text", Before::OtherProgram},
+        {"the text of wl-copy, ended", Before::OtherProgramEnded}};
+    for (const auto& [wayName, way] : ways)
+        for (const auto& [beforeName, before] : befores)
+            QTest::addRow("%s over %s", wayName, beforeName) << way << before << false;
+    QTest::newRow("Copy button over its own text, slow compositor")
+        << "button" << Before::OwnText << true;
+    QTest::newRow("Edit > Copy over wl-copy's text, slow compositor")
+        << "menu" << Before::OtherProgram << true;
+    QTest::newRow("Edit > Cut over the text of wl-copy, ended, slow compositor")
+        << "cut" << Before::OtherProgramEnded << true;
+}
+
+// Whatever the clipboard held, every other program then pastes the framed
+// message. Weston keeps a copy of the clipboard of its own and offers it
+// the moment the clipboard is emptied, and ignores a request to empty it
+// that another program's text stands in; a slow compositor answers long
+// after the request.
 void WaylandTest::copyAndCutReachOtherPrograms()
 {
-    QFETCH(QString, button);
-    QFETCH(QString, accessKey);
-    QFETCH(bool, emptiesTheArea);
+    QFETCH(QString, way);
+    QFETCH(Before, before);
+    QFETCH(bool, slow);
     QVERIFY(showActive());
+    QVERIFY2(locate(), "the pointer never came over the window");
 
-    for (const QString& message :
-         {QStringLiteral("first"), QStringLiteral("second message"), QStringLiteral("third")}) {
-        m_window->messageArea()->setText(message);
-        if (button.isEmpty())
-            chooseEditItem(accessKey);
-        else
-            click(m_window->findChild<QPushButton*>(button));
-        const QString framed = u'{' + message.toUpper() + u'}';
-        QTRY_COMPARE_WITH_TIMEOUT(run(QStringLiteral("wl-paste"), {QStringLiteral("-n")}).out,
-                                  framed.toUtf8(), patience);
-        QCOMPARE(m_window->messageArea()->text(), emptiesTheArea ? QString() : framed);
+    const QByteArray other("meet me at noon");
+    switch (before) {
+    case Before::OwnText:
+        m_window->messageArea()->setText(QStringLiteral("first"));
+        copyBy(way);
+        QTRY_COMPARE_WITH_TIMEOUT(pasted(), QByteArray("{FIRST}"), patience);
+        break;
+    case Before::OtherProgram:
+        // wl-copy stays behind to serve its text until another program copies.
+        QCOMPARE(run(QStringLiteral("wl-copy"), {QString::fromLatin1(other)}).exitCode, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(pasted(), other, patience);
+        break;
+    case Before::OtherProgramEnded:
+        // Served once, then wl-copy ends, and weston's own copy stands in.
+        QCOMPARE(run(QStringLiteral("wl-copy"),
+                     {QStringLiteral("--paste-once"), QString::fromLatin1(other)})
+                     .exitCode,
+                 0);
+        QTRY_COMPARE_WITH_TIMEOUT(pasted(), other, patience);
+        QCOMPARE(pasted(), other);
+        break;
     }
+    QVERIFY(hasKeyboard());
+
+    const QString message = QStringLiteral("attack at dawn");
+    const QString framed = QStringLiteral("{ATTACK AT DAWN}");
+    m_window->messageArea()->setText(message);
+    {
+        std::optional<SlowCompositor> slowness;
+        if (slow)
+            slowness.emplace();
+        copyBy(way);
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->messageArea()->text(),
+                                  way == u"cut" ? QString() : framed, patience);
+        QCOMPARE(m_fixture->dialogs.prompts(), QStringList());
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(pasted(), framed.toUtf8(), patience);
+    QCOMPARE(pasted(), framed.toUtf8());
+}
+
+void WaylandTest::copyTellsWhenTheCompositorNeverAnswers_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::newRow("Copy") << "Cop";
+    QTest::newRow("Cut") << "cut";
+}
+
+// A compositor that never confirms the new text: Copy gives up within its
+// deadline and says so, the message stays, framed, in the area, and the
+// withdrawn text does not turn up on the clipboard afterwards.
+void WaylandTest::copyTellsWhenTheCompositorNeverAnswers()
+{
+    QFETCH(QString, control);
+    QVERIFY(showActive());
+    QCOMPARE(run(QStringLiteral("wl-copy"), {QStringLiteral("meet me at noon")}).exitCode, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(pasted(), QByteArray("meet me at noon"), patience);
+    QVERIFY(hasKeyboard());
+    m_window->messageArea()->setText(QStringLiteral("attack at dawn"));
+
+    QElapsedTimer waited;
+    {
+        StoppedCompositor stopped;
+        waited.start();
+        m_fixture->run(control);
+    }
+    QVERIFY2(waited.elapsed() < patience / 2, qPrintable(QString::number(waited.elapsed())));
+
+    QCOMPARE(m_fixture->dialogs.prompts(), QStringList{ui::clipboardErrorPrompt});
+    QCOMPARE(m_fixture->dialogs.shown.front().title, QString());
+    QCOMPARE(m_window->messageArea()->text(), QStringLiteral("{ATTACK AT DAWN}"));
+    QVERIFY(hasKeyboard());
+    QTest::qWait(500);
+    QVERIFY(pasted() != QByteArray("{ATTACK AT DAWN}"));
 }
 
 void WaylandTest::pasteFromAnotherProgram()
@@ -236,19 +406,41 @@ void WaylandTest::compositorMaximisingNeverEndsTheProgram_data()
 {
     QTest::addColumn<bool>("about");
     QTest::addColumn<Qt::WindowState>("state");
-    QTest::newRow("main window maximised") << false << Qt::WindowMaximized;
-    QTest::newRow("main window full screen") << false << Qt::WindowFullScreen;
-    QTest::newRow("About maximised") << true << Qt::WindowMaximized;
-    QTest::newRow("About full screen") << true << Qt::WindowFullScreen;
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<bool>("besideAbout");
+    const QList<std::pair<const char*, bool>> windows{{"main window", false}, {"About", true}};
+    for (const auto& [name, about] : windows) {
+        QTest::addRow("%s maximised by its title bar", name)
+            << about << Qt::WindowMaximized << QString() << false;
+        QTest::addRow("%s full screen by request", name)
+            << about << Qt::WindowFullScreen << QString() << false;
+        // The compositor's own keys: no request of the window comes first.
+        QTest::addRow("%s maximised by Super+Shift+M", name)
+            << about << Qt::WindowMaximized << "super+shift+m" << false;
+        QTest::addRow("%s full screen by Super+Shift+F", name)
+            << about << Qt::WindowFullScreen << "super+shift+f" << false;
+    }
+    // Another window of fixed size open beside it.
+    QTest::newRow("main window maximised by Super+Shift+M beside About")
+        << false << Qt::WindowMaximized << "super+shift+m" << true;
 }
 
 // What the maximise button of Qt's own Wayland title bar does: ask the
-// compositor, which then insists on the size of the screen. A window that
-// kept its fixed size then would be a protocol error that ends the program.
+// compositor, which then insists on the size of the screen; weston's keys
+// maximise a window without asking it. A window that kept its fixed size
+// then would be a protocol error that ends the program.
 void WaylandTest::compositorMaximisingNeverEndsTheProgram()
 {
     QFETCH(bool, about);
     QFETCH(Qt::WindowState, state);
+    QFETCH(QString, keys);
+    QFETCH(bool, besideAbout);
+    if (besideAbout) {
+        // Shown first, so that the main window, mapped after it, has the keys.
+        auto* other = new ui::AboutWindow;
+        other->show();
+        QVERIFY(QTest::qWaitForWindowExposed(other));
+    }
     QVERIFY(showActive());
     QWidget* window = m_window;
     if (about) {
@@ -264,7 +456,12 @@ void WaylandTest::compositorMaximisingNeverEndsTheProgram()
     const QRect place = content->geometry();
 
     QSignalSpy resized(window->windowHandle(), &QWindow::widthChanged);
-    window->windowHandle()->setWindowStates(state);
+    if (keys.isEmpty()) {
+        window->windowHandle()->setWindowStates(state);
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::focusWindow(), window->windowHandle(), patience);
+        press({keys});
+    }
 
     // The compositor's size comes, then the window asks to be restored.
     QTRY_VERIFY_WITH_TIMEOUT(!resized.isEmpty(), patience);

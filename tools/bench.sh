@@ -8,7 +8,9 @@ tools/setup.sh
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DOSTAVEL_BUILD_TESTS=OFF
 cmake --build build-bench
 QT_QPA_PLATFORM=offscreen build-bench/bench/bench_messagearea
+QT_QPA_PLATFORM=offscreen build-bench/bench/bench_light
 QT_QPA_PLATFORM=offscreen build-bench/bench/bench_limits
 QT_QPA_PLATFORM=offscreen build-bench/bench/bench_bigfile
 BENCH_SCRAMBLES=1 QT_QPA_PLATFORM=offscreen build-bench/bench/bench_bigfile
 QT_QPA_PLATFORM=xcb tests/with-xvfb.sh build-bench/bench/bench_startup build-bench/app/Ostavel build-bench/bench/minimal_window
+QT_QPA_PLATFORM=xcb tests/with-xvfb.sh build-bench/bench/bench_startup build-bench/app/Ostavel build-bench/bench/bare_textbox

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "cipher/framing.h"
 
+#include <algorithm>
+
 namespace cipher {
 
 std::u16string_view trimSpaces(std::u16string_view text) noexcept
@@ -17,13 +19,19 @@ bool lacksOpenBrace(std::u16string_view text) noexcept
     return text.empty() || text.front() != openBrace;
 }
 
+std::size_t writeWithOpenBrace(std::u16string_view text, char16_t* out) noexcept
+{
+    const bool adds = lacksOpenBrace(text);
+    if (adds)
+        *out = openBrace;
+    std::copy(text.begin(), text.end(), out + (adds ? 1 : 0));
+    return text.size() + (adds ? 1 : 0);
+}
+
 std::u16string withOpenBrace(std::u16string_view text)
 {
-    std::u16string out;
-    out.reserve(text.size() + 1);
-    if (lacksOpenBrace(text))
-        out.push_back(openBrace);
-    out.append(text);
+    std::u16string out(text.size() + 1, u'\0');
+    out.resize(writeWithOpenBrace(text, out.data()));
     return out;
 }
 
@@ -32,13 +40,19 @@ bool lacksCloseBrace(std::u16string_view text) noexcept
     return text.empty() || text.back() != closeBrace;
 }
 
+std::size_t writeWithCloseBrace(std::u16string_view text, char16_t* out) noexcept
+{
+    std::copy(text.begin(), text.end(), out);
+    if (!lacksCloseBrace(text))
+        return text.size();
+    out[text.size()] = closeBrace;
+    return text.size() + 1;
+}
+
 std::u16string withCloseBrace(std::u16string_view text)
 {
-    std::u16string out;
-    out.reserve(text.size() + 1);
-    out.append(text);
-    if (lacksCloseBrace(text))
-        out.push_back(closeBrace);
+    std::u16string out(text.size() + 1, u'\0');
+    out.resize(writeWithCloseBrace(text, out.data()));
     return out;
 }
 

@@ -45,8 +45,14 @@ std::u16string encipher(std::u16string_view message, std::u16string_view key, bo
 
 std::u16string shiftLetters(std::u16string_view text, std::u16string_view key, bool forward)
 {
-    const std::vector<unsigned char> shifts = keyShifts(key);
     std::u16string out(text);
+    shiftLettersInPlace(out, key, forward);
+    return out;
+}
+
+void shiftLettersInPlace(std::span<char16_t> out, std::u16string_view key, bool forward)
+{
+    const std::vector<unsigned char> shifts = keyShifts(key);
     std::size_t pos = 0;
     for (std::size_t i = 0; i < out.size(); ++i) {
         const char16_t c = out[i];
@@ -61,7 +67,6 @@ std::u16string shiftLetters(std::u16string_view text, std::u16string_view key, b
         if (++pos == shifts.size())
             pos = 0;
     }
-    return out;
 }
 
 std::u16string scramble(std::u16string_view message, std::u16string_view key)

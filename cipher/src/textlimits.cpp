@@ -153,10 +153,6 @@ bool replacementFits(std::u16string_view text, std::size_t lineBreaks, std::size
 {
     from = std::min(from, text.size());
     to = std::clamp(to, from, text.size());
-    if (inserted.size() > 2 * TextLimits::maxCharacters)
-        return false;
-    const std::size_t characters = text.size() - std::min(text.size(), lineBreaks);
-
     // The lines around the replacement, from the break before it to the
     // break after it; everything else stays as it was, and was within the
     // limits.
@@ -166,23 +162,44 @@ bool replacementFits(std::u16string_view text, std::size_t lineBreaks, std::size
     std::size_t lineEnd = to;
     while (lineEnd < text.size() && !isLineBreak(text[lineEnd]))
         ++lineEnd;
-    const Pieces<char16_t> before{{text.substr(lineStart, lineEnd - lineStart), {}, {}}};
-    const Pieces<char16_t> after{
-        {text.substr(lineStart, from - lineStart), inserted, text.substr(to, lineEnd - to)}};
+    const TextUnits units{[](const void* whole, std::size_t i) noexcept {
+                              return (*static_cast<const std::u16string_view*>(whole))[i];
+                          },
+                          &text};
+    return replacementFitsAround(text.substr(lineStart, lineEnd - lineStart), lineStart,
+                                 text.size(), units, lineBreaks, from, to, inserted);
+}
+
+bool replacementFitsAround(std::u16string_view lines, std::size_t linesStart, std::size_t size,
+                           TextUnits units, std::size_t lineBreaks, std::size_t from,
+                           std::size_t to, std::u16string_view inserted) noexcept
+{
+    if (inserted.size() > 2 * TextLimits::maxCharacters)
+        return false;
+    if (from < linesStart || to < from || to > linesStart + lines.size()
+        || linesStart + lines.size() > size)
+        return false; // not the lines around the replacement
+    const std::size_t characters = size - std::min(size, lineBreaks);
+    const std::size_t lineStart = linesStart;
+    const std::size_t lineEnd = linesStart + lines.size();
+    const auto linesPart = [&](std::size_t start, std::size_t end) {
+        return lines.substr(start - linesStart, end - start);
+    };
+    const Pieces<char16_t> before{{lines, {}, {}}};
+    const Pieces<char16_t> after{{linesPart(lineStart, from), inserted, linesPart(to, lineEnd)}};
     const TextMeasure removed = measure(before, {});
     if (characters < removed.characters || lineBreaks < removed.lineBreaks)
         return false; // lineBreaks does not belong to this text
 
     // The braces of the new text, found from its ends; a brace that falls
     // outside the measured lines changes no line that is measured.
-    const std::u16string_view head = text.substr(0, from);
-    const std::u16string_view tail = text.substr(to);
-    const std::size_t resultSize = head.size() + inserted.size() + tail.size();
+    const std::size_t resultSize = size - (to - from) + inserted.size();
     const auto unitAt = [&](std::size_t i) {
-        if (i < head.size())
-            return head[i];
-        i -= head.size();
-        return i < inserted.size() ? inserted[i] : tail[i - inserted.size()];
+        if (i < from)
+            return units.unitAt(units.text, i);
+        i -= from;
+        return i < inserted.size() ? inserted[i]
+                                   : units.unitAt(units.text, to + i - inserted.size());
     };
     const auto firstSolid = [&]() -> std::optional<std::size_t> {
         for (std::size_t i = 0; i < resultSize; ++i)

@@ -2,6 +2,7 @@
 #include "ui/EditCommands.h"
 
 #include "ui/Clipboard.h"
+#include "ui/CommandRoom.h"
 #include "ui/Constants.h"
 #include "ui/MessageArea.h"
 #include "ui/MessageDialogs.h"
@@ -38,8 +39,11 @@ void EditCommands::paste()
             // Upper-cased before the write, so that the area takes it in one.
             const std::optional<QString> message = MessageArea::admitted(*text);
             text.reset();
-            if (message)
+            if (message) {
+                // Refused before the first write when the room is not there.
+                const CommandRoom room(CommandRoom::forText(message->size()));
                 m_area.setText(*message, MessageArea::TextForm::Message);
+            }
             tooLong = !message;
         }
         addsides(m_area);
@@ -48,12 +52,14 @@ void EditCommands::paste()
         m_dialogs.show(&m_window, textTooLongPrompt, MessageDialogs::OkOnly);
 }
 
-void EditCommands::cut()
+bool EditCommands::cut()
 {
     MessageArea::EditGroup group(m_area);
     // Emptying the area after a failed copy would lose the message.
-    if (copy())
-        m_area.setText(QString());
+    if (!copy())
+        return false;
+    m_area.setText(QString());
+    return true;
 }
 
 void EditCommands::selectAll()

@@ -7,9 +7,15 @@ namespace ui {
 namespace {
 
 constexpr qint64 minimumBudget = 64 * 1024 * 1024;
-constexpr qint64 stepOverhead = 96; // the records themselves
+constexpr qint64 recordBytes = 96; // the records of one replacement
+// Strings from this length on are looked up by their buffer, so that one
+// buffer shared by several replacements (or with the area) counts once.
+// Shorter ones count for each holder: a typed word is never shared.
+constexpr qsizetype sharedFrom = 1024;
 
 bool isSpace(QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
+
+qint64 bytesOf(const QString& text) { return qint64(text.size()) * qint64(sizeof(QChar)); }
 
 } // namespace
 
@@ -18,44 +24,105 @@ qint64 EditHistory::budgetFor(qsizetype textLength)
     return std::max(minimumBudget, qint64(textLength) * 8);
 }
 
-qint64 EditHistory::sizeOf(const Replacement& change)
+qint64 EditHistory::hold(const QString& text)
 {
-    return (change.removed.size() + change.inserted.size()) * qint64(sizeof(QChar)) + stepOverhead;
+    if (text.size() < sharedFrom)
+        return bytesOf(text);
+    return ++m_held[text.constData()].holders == 1 ? bytesOf(text) : 0;
+}
+
+qint64 EditHistory::release(const QString& text)
+{
+    if (text.size() < sharedFrom)
+        return bytesOf(text);
+    const auto found = m_held.find(text.constData());
+    if (found == m_held.end() || --found->second.holders > 0)
+        return 0;
+    m_held.erase(found);
+    return bytesOf(text);
+}
+
+qint64 EditHistory::holdChange(const Replacement& change)
+{
+    const qint64 removed = hold(change.removed);
+    try {
+        return removed + hold(change.inserted) + recordBytes;
+    } catch (...) {
+        release(change.removed);
+        throw;
+    }
+}
+
+qint64 EditHistory::releaseChange(const Replacement& change)
+{
+    return release(change.removed) + release(change.inserted) + recordBytes;
+}
+
+qint64 EditHistory::releaseStep(const Step& step)
+{
+    qint64 freed = 0;
+    for (const Replacement& change : step.changes)
+        freed += releaseChange(change);
+    return freed;
+}
+
+void EditHistory::releaseSteps(std::vector<Step>& steps)
+{
+    for (const Step& step : steps)
+        m_bytes -= releaseStep(step);
+    steps.clear();
 }
 
 EditHistory::Step* EditHistory::add(Replacement change, Kind kind, bool join, qsizetype textLength)
 {
-    for (const Step& step : m_redo)
-        m_bytes -= step.bytes;
-    m_redo.clear();
+    if (m_inCommand && m_redoAside.empty() && !m_redo.empty()) {
+        m_redoAside = std::move(m_redo);
+        m_redo.clear();
+    }
+    releaseSteps(m_redo);
     m_started = false;
 
     if (join && m_discarding)
         return nullptr; // the step this belongs to is gone already
     m_discarding = false;
 
+    // Each branch takes the change in whole or, when memory runs out, not at
+    // all; its strings are counted only once it is in.
     if (join && !m_undo.empty()) {
         Step& step = m_undo.back();
-        const qint64 size = sizeOf(change);
-        step.changes.push_back(std::move(change));
-        step.bytes += size;
+        const qint64 size = holdChange(change);
+        try {
+            step.changes.push_back(std::move(change));
+        } catch (...) {
+            releaseChange(change);
+            throw;
+        }
         m_bytes += size;
         m_runOpen = false;
     } else if (!join && m_runOpen && !m_undo.empty() && m_undo.back().kind == kind
                && mergeRun(change, kind)) {
         // merged into the newest step
     } else {
-        Step step;
-        step.kind = kind;
-        step.caretBefore = change.position;
-        step.bytes = sizeOf(change);
-        step.changes.push_back(std::move(change));
-        m_bytes += step.bytes;
-        m_undo.push_back(std::move(step));
+        const qint64 size = holdChange(change);
+        try {
+            Step step;
+            step.kind = kind;
+            step.caretBefore = change.position;
+            step.changes.push_back(std::move(change));
+            m_undo.push_back(std::move(step));
+        } catch (...) {
+            releaseChange(change);
+            throw;
+        }
+        m_bytes += size;
         m_runOpen = kind != Kind::Single;
         m_started = true;
+        m_commandStarted = m_inCommand;
     }
-    keepWithin(textLength);
+    // A command's writes may hold more than its step will once it is
+    // collapsed; the older steps go, if they must, when it ends.
+    if (!m_inCommand)
+        keepWithin(textLength);
     return newest();
 }
 
@@ -64,9 +131,7 @@ EditHistory::Step* EditHistory::add(Replacement change, Kind kind, bool join, qs
 // step of its own, as text editors do.
 bool EditHistory::mergeRun(Replacement& change, Kind kind)
 {
-    Step& step = m_undo.back();
-    Replacement& last = step.changes.back();
-    const qint64 before = sizeOf(last);
+    Replacement& last = m_undo.back().changes.back();
     switch (kind) {
     case Kind::Typing:
         if (!change.removed.isEmpty() || change.position != last.position + last.inserted.size()
@@ -74,26 +139,33 @@ bool EditHistory::mergeRun(Replacement& change, Kind kind)
             return false;
         if (isSpace(change.inserted.front()) && !isSpace(last.inserted.back()))
             return false;
-        last.inserted += change.inserted;
         break;
     case Kind::Backspace:
         if (!change.inserted.isEmpty() || !last.inserted.isEmpty()
             || change.position + change.removed.size() != last.position)
             return false;
-        last.removed.prepend(change.removed);
-        last.position = change.position;
         break;
     case Kind::Delete:
         if (!change.inserted.isEmpty() || !last.inserted.isEmpty()
             || change.position != last.position)
             return false;
-        last.removed += change.removed;
         break;
     case Kind::Single: return false;
     }
-    const qint64 grown = sizeOf(last) - before;
-    step.bytes += grown;
-    m_bytes += grown;
+    // The strings change in place: counted out before and in again after.
+    Replacement merged = last;
+    switch (kind) {
+    case Kind::Typing: merged.inserted += change.inserted; break;
+    case Kind::Backspace:
+        merged.removed.prepend(change.removed);
+        merged.position = change.position;
+        break;
+    case Kind::Delete: merged.removed += change.removed; break;
+    case Kind::Single: break;
+    }
+    const qint64 size = holdChange(merged);
+    m_bytes += size - releaseChange(last);
+    last = std::move(merged);
     return true;
 }
 
@@ -101,7 +173,7 @@ void EditHistory::keepWithin(qsizetype textLength)
 {
     const qint64 budget = budgetFor(textLength);
     while (m_bytes > budget && m_undo.size() > 1) {
-        m_bytes -= m_undo.front().bytes;
+        m_bytes -= releaseStep(m_undo.front());
         m_undo.pop_front();
     }
     if (m_bytes > budget) {
@@ -116,9 +188,78 @@ void EditHistory::clear()
 {
     m_undo.clear();
     m_redo.clear();
+    m_redoAside.clear();
+    m_held.clear();
     m_bytes = 0;
     m_runOpen = false;
     m_discarding = false;
+    m_commandStarted = false;
+}
+
+void EditHistory::beginCommand()
+{
+    m_inCommand = true;
+    m_commandStarted = false;
+}
+
+void EditHistory::collapseNewest(const QString& before, const QString& after)
+{
+    if (!m_commandStarted || m_undo.empty())
+        return;
+    Step& step = m_undo.back();
+    if (step.changes.size() < 2)
+        return;
+    Replacement whole{0, before, after};
+    const qint64 wholeSize = holdChange(whole);
+    // Held by the whole replacement too, a string of the step frees nothing.
+    const qint64 freed = heldOnlyBy(step);
+    if (wholeSize >= freed) {
+        releaseChange(whole);
+        return;
+    }
+    m_bytes += wholeSize - releaseStep(step);
+    step.changes.clear();
+    step.changes.push_back(std::move(whole)); // into the capacity just freed
+}
+
+qint64 EditHistory::heldOnlyBy(const Step& step) const
+{
+    // The step's strings in turn: the removed and the inserted of each change.
+    const auto nth = [&step](std::size_t i) -> const QString& {
+        const Replacement& change = step.changes[i / 2];
+        return i % 2 ? change.inserted : change.removed;
+    };
+    const std::size_t strings = step.changes.size() * 2;
+    qint64 freed = qint64(step.changes.size()) * recordBytes;
+    for (std::size_t i = 0; i < strings; ++i) {
+        const QString& text = nth(i);
+        if (text.size() < sharedFrom) {
+            freed += bytesOf(text);
+            continue;
+        }
+        // A buffer that only the step holds is freed once, at its first holder.
+        int holders = 0;
+        bool first = true;
+        for (std::size_t j = 0; j < strings; ++j) {
+            const QString& other = nth(j);
+            if (other.size() >= sharedFrom && other.constData() == text.constData()) {
+                ++holders;
+                first = first && j >= i;
+            }
+        }
+        const auto found = m_held.find(text.constData());
+        if (first && found != m_held.end() && found->second.holders == holders)
+            freed += bytesOf(text);
+    }
+    return freed;
+}
+
+void EditHistory::endCommand(qsizetype textLength)
+{
+    m_inCommand = false;
+    m_commandStarted = false;
+    releaseSteps(m_redoAside);
+    keepWithin(textLength);
 }
 
 const EditHistory::Step& EditHistory::takeUndo()
@@ -141,9 +282,16 @@ void EditHistory::dropNewest()
 {
     if (m_undo.empty())
         return;
-    m_bytes -= m_undo.back().bytes;
+    m_bytes -= releaseStep(m_undo.back());
     m_undo.pop_back();
     m_runOpen = false;
+    if (!m_commandStarted)
+        return;
+    m_commandStarted = false;
+    if (m_redo.empty()) {
+        m_redo = std::move(m_redoAside);
+        m_redoAside.clear();
+    }
 }
 
 } // namespace ui

@@ -4,6 +4,7 @@
 #include "cipher/codepage.h"
 #include "cipher/textlimits.h"
 #include "cipher/uppercase.h"
+#include "ui/CommandRoom.h"
 #include "ui/CommonDialog.h"
 #include "ui/Constants.h"
 #include "ui/MessageArea.h"
@@ -70,6 +71,9 @@ void FileCommands::load()
         }
         text = decodedUpperCase(*bytes);
     }
+    // Refused with "File Error" before the area is touched when the write
+    // would not have the memory it needs.
+    const CommandRoom room(CommandRoom::forText(text.size()));
     const MessageArea::EditGroup group(m_area);
     m_area.setText(text);
 }

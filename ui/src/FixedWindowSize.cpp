@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "ui/FixedWindowSize.h"
 
+#include "windowsize/ConfigureGuard.h"
+
 #include <QEvent>
+#include <QGuiApplication>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -19,7 +22,10 @@ FixedWindowSize::FixedWindowSize(QWidget& window, QSize size)
     fix();
     m_window.installEventFilter(this);
     watchWindowHandle();
+    m_configureGuard = windowsize::configureGuardFor(QGuiApplication::platformName(), m_window);
 }
+
+FixedWindowSize::~FixedWindowSize() = default;
 
 void FixedWindowSize::watchWindowHandle()
 {

@@ -5,11 +5,14 @@
 #include "cipher/shift.h"
 #include "cipher/uppercase.h"
 #include "ui/AboutWindow.h"
+#include "ui/BusyCursor.h"
+#include "ui/CommandRoom.h"
 #include "ui/Constants.h"
 #include "ui/EditCommands.h"
 #include "ui/FileCommands.h"
 #include "ui/FileDialogs.h"
 #include "ui/FixedWindowSize.h"
+#include "ui/HeapRelease.h"
 #include "ui/KeyField.h"
 #include "ui/MessageArea.h"
 #include "ui/MessageFraming.h"
@@ -29,9 +32,12 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTimer>
 #include <QWindow>
 
 #include <new>
+#include <optional>
+#include <span>
 
 namespace ui {
 namespace {
@@ -47,16 +53,51 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
     return button;
 }
 
-// Running out of memory fails the one command: its edit group has taken
-// back what it wrote, and the program goes on. Returns whether it ran.
-template <typename Command> bool runCommand(Command command)
+// Once the event loop is idle again: housekeeping after a command, not part
+// of what the user waits for, and one for a burst of commands.
+void releaseFreedHeapSoon()
 {
+    static bool pending = false;
+    if (pending)
+        return;
     try {
-        command();
-        return true;
+        QTimer::singleShot(0, qApp, [] {
+            pending = false;
+            releaseFreedHeap();
+        });
+        pending = true;
     } catch (const std::bad_alloc&) {
-        return false;
+        releaseFreedHeap();
     }
+}
+
+// A Copy or Cut that did not reach the clipboard, whatever stopped it, says
+// so in the form of "File Error"; the message stays in the message area.
+void reportClipboardError(MessageDialogs& dialogs, QWidget* window)
+{
+    dialogs.show(window, clipboardErrorPrompt, MessageDialogs::OkOnly);
+}
+
+// Running out of memory fails the one command, and the program goes on. The
+// room its writes need is claimed before the first of them (`room` bytes;
+// a command that claims its own passes none), so a command refused for
+// memory has left the message as it was. What big texts it let go are
+// handed back to the system after it. A command that may take long shows
+// the busy cursor while it runs. Returns whether it ran.
+template <typename Command> bool runCommand(qint64 room, Command command, bool mayTakeLong = false)
+{
+    bool ran = false;
+    try {
+        const BusyCursor busy(mayTakeLong);
+        std::optional<CommandRoom> claimed;
+        if (room > 0)
+            claimed.emplace(room);
+        command();
+        ran = true;
+    } catch (const std::bad_alloc&) {
+    }
+    releaseFreedHeapSoon();
+    return ran;
 }
 
 } // namespace
@@ -69,7 +110,9 @@ MainWindow::MainWindow(Services services, QWidget* parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(applicationTitle);
-    setWindowIcon(programIcons());
+    // The larger drawings follow once the window is on the screen (see
+    // showEvent): decoding them would hold up its first appearance.
+    setWindowIcon(programIcon());
     useWindowFont(*this);
 
     if (!m_services.clipboard) {
@@ -104,6 +147,24 @@ MainWindow::MainWindow(Services services, QWidget* parent)
 // Form2 has no parent widget so that it can outlive a closed main window; a
 // main window that is destroyed still takes it along.
 MainWindow::~MainWindow() { delete m_aboutWindow; }
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_allIcons && windowHandle())
+        windowHandle()->installEventFilter(this);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == windowHandle() && event->type() == QEvent::Expose && !m_allIcons
+        && windowHandle()->isExposed()) {
+        m_allIcons = true;
+        windowHandle()->removeEventFilter(this);
+        QTimer::singleShot(0, this, [this] { setWindowIcon(programIcons()); });
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
@@ -285,52 +346,77 @@ void MainWindow::encipher(bool forward)
     ui::cutsides(*m_message);
 
     const QString key = m_key->text();
-    m_message->setText(toQString(cipher::shiftLetters(view(m_message->text()), view(key), forward)),
-                       MessageArea::TextForm::Message);
+    // Shifted in a copy of its own: the area and its history share the text.
+    QString shifted = m_message->text();
+    cipher::shiftLettersInPlace(
+        std::span(reinterpret_cast<char16_t*>(shifted.data()), std::size_t(shifted.size())),
+        view(key), forward);
+    m_message->setText(shifted, MessageArea::TextForm::Message);
     addsides();
+}
+
+bool MainWindow::messageIsLong() const { return m_message->textLength() >= BusyCursor::slowLength; }
+
+qint64 MainWindow::messageRoom() const
+{
+    // The message as it stands, and the frame a command may add.
+    return CommandRoom::forText(m_message->textLength() + 2);
 }
 
 void MainWindow::scrambleClicked()
 {
-    runCommand([this] { encipher(true); });
+    runCommand(
+        messageRoom(), [this] { encipher(true); }, messageIsLong());
 }
 void MainWindow::unscrambleClicked()
 {
-    runCommand([this] { encipher(false); });
+    runCommand(
+        messageRoom(), [this] { encipher(false); }, messageIsLong());
 }
 void MainWindow::pasteClicked()
 {
-    runCommand([this] { m_editCommands->paste(); });
+    // Whatever the clipboard holds, and however long its owner takes.
+    runCommand(
+        messageRoom(), [this] { m_editCommands->paste(); }, true);
 }
 void MainWindow::copyClicked()
 {
-    runCommand([this] { m_editCommands->copy(); });
+    bool copied = false;
+    runCommand(
+        messageRoom(), [&] { copied = m_editCommands->copy(); }, messageIsLong());
+    if (!copied)
+        reportClipboardError(*m_services.dialogs, this);
 }
 void MainWindow::quitClicked() { endProgram(); }
 
 void MainWindow::loadChosen()
 {
-    if (!runCommand([this] { m_fileCommands->load(); }))
+    if (!runCommand(0, [this] { m_fileCommands->load(); }))
         m_fileCommands->fileError();
 }
 
 void MainWindow::saveChosen()
 {
-    if (!runCommand([this] { m_fileCommands->save(); }))
+    if (!runCommand(0, [this] { m_fileCommands->save(); }))
         m_fileCommands->fileError();
 }
 
 void MainWindow::exitChosen() { endProgram(); }
 void MainWindow::cutChosen()
 {
-    runCommand([this] { m_editCommands->cut(); });
+    bool cut = false;
+    runCommand(
+        messageRoom(), [&] { cut = m_editCommands->cut(); }, messageIsLong());
+    if (!cut)
+        reportClipboardError(*m_services.dialogs, this);
 }
 void MainWindow::copyChosen() { copyClicked(); }
 void MainWindow::pasteChosen() { pasteClicked(); }
 void MainWindow::selectAllChosen() { m_editCommands->selectAll(); }
 void MainWindow::blankAllChosen()
 {
-    runCommand([this] { m_editCommands->blankAll(); });
+    runCommand(
+        messageRoom(), [this] { m_editCommands->blankAll(); }, messageIsLong());
 }
 void MainWindow::mainNoticeChosen()
 {

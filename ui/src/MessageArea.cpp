@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "ui/MessageArea.h"
 
+#include "TextCompare.h"
 #include "cipher/linebreak.h"
 #include "cipher/textlimits.h"
 #include "cipher/uppercase.h"
+#include "ui/BusyCursor.h"
+#include "ui/CommandRoom.h"
+#include "ui/DeferringLayout.h"
 #include "ui/TextConvert.h"
 
 #include <QAction>
@@ -21,6 +25,7 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <new>
 #include <utility>
 
 namespace ui {
@@ -46,8 +51,6 @@ bool hasOnlyCrLfBreaks(std::u16string_view in)
         bad |= unsigned(p[i] == u'\r') ^ unsigned(p[i + 1] == u'\n');
     return bad == 0;
 }
-
-constexpr std::size_t chunk = 256;
 
 bool hasLower(const QString& text) { return cipher::hasLower(view(text)); }
 
@@ -84,69 +87,6 @@ QString toMessageForm(const QString& text)
     }
     out.truncate(o - reinterpret_cast<char16_t*>(out.data()));
     return out;
-}
-
-// Document text (blocks separated by U+2029) to message form.
-QString expandBreaks(const QString& raw)
-{
-    const std::u16string_view in = view(raw);
-    const auto breaks = std::count(in.begin(), in.end(), blockSeparator.unicode());
-    if (breaks == 0)
-        return raw;
-    QString out(raw.size() + breaks, Qt::Uninitialized);
-    char16_t* o = reinterpret_cast<char16_t*>(out.data());
-    for (const char16_t c : in) {
-        if (c == blockSeparator.unicode()) {
-            *o++ = u'\r';
-            *o++ = u'\n';
-        } else {
-            *o++ = c;
-        }
-    }
-    return out;
-}
-
-// Message form to document text: each CR LF becomes one block separator.
-QString collapseBreaks(QStringView text)
-{
-    const std::u16string_view in = view(text);
-    QString out(text.size(), Qt::Uninitialized);
-    char16_t* o = reinterpret_cast<char16_t*>(out.data());
-    for (std::size_t i = 0; i < in.size(); ++i) {
-        if (in[i] == u'\r' && i + 1 < in.size() && in[i + 1] == u'\n') {
-            *o++ = blockSeparator.unicode();
-            ++i;
-        } else {
-            *o++ = in[i];
-        }
-    }
-    out.truncate(o - reinterpret_cast<char16_t*>(out.data()));
-    return out;
-}
-
-std::size_t commonPrefix(std::u16string_view a, std::u16string_view b)
-{
-    const std::size_t n = std::min(a.size(), b.size());
-    std::size_t i = 0;
-    while (i + chunk <= n && std::memcmp(a.data() + i, b.data() + i, chunk * sizeof(char16_t)) == 0)
-        i += chunk;
-    while (i < n && a[i] == b[i])
-        ++i;
-    return i;
-}
-
-// Common length at the ends, at most `room` units.
-std::size_t commonSuffix(std::u16string_view a, std::u16string_view b, std::size_t room)
-{
-    const char16_t* x = a.data() + a.size();
-    const char16_t* y = b.data() + b.size();
-    std::size_t i = 0;
-    while (i + chunk <= room
-           && std::memcmp(x - i - chunk, y - i - chunk, chunk * sizeof(char16_t)) == 0)
-        i += chunk;
-    while (i < room && x[-1 - std::ptrdiff_t(i)] == y[-1 - std::ptrdiff_t(i)])
-        ++i;
-    return i;
 }
 
 bool isRedoKey(const QKeyEvent* event)
@@ -186,9 +126,20 @@ QString typedText(const QKeyEvent* event)
     return upperCasedText(text);
 }
 
+// The area's document, laid out by a layout that can hold back the layout
+// of long lines while a command writes.
+QTextDocument& withDeferringLayout(QPlainTextEdit& edit)
+{
+    auto* document = new QTextDocument(&edit);
+    document->setDocumentLayout(new DeferringLayout(document));
+    edit.setDocument(document);
+    return *document;
+}
+
 } // namespace
 
-MessageArea::MessageArea(QWidget* parent) : PasteSafeTextEdit(parent)
+MessageArea::MessageArea(QWidget* parent)
+    : PasteSafeTextEdit(parent), m_mirror(withDeferringLayout(*this))
 {
     setTabChangesFocus(true);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -198,8 +149,6 @@ MessageArea::MessageArea(QWidget* parent) : PasteSafeTextEdit(parent)
     // The area keeps its own history; the document would keep every whole
     // text written a second time.
     document()->setUndoRedoEnabled(false);
-    m_documentLength = document()->characterCount() - 1;
-    m_text = expandBreaks(document()->toRawText());
 
     connect(document(), &QTextDocument::contentsChange, this, &MessageArea::noteChange);
     connect(document(), &QTextDocument::contentsChanged, this, &MessageArea::noteContentsChanged);
@@ -219,16 +168,17 @@ std::optional<QString> MessageArea::admitted(const QString& text)
 
 void MessageArea::setText(const QString& text, TextForm form)
 {
-    if (text.constData() == m_text.constData() && text.size() == m_text.size())
+    const QString& current = m_mirror.text().whole();
+    if (text.constData() == current.constData() && text.size() == current.size())
         return; // the text just read, written back
     Q_ASSERT(form == TextForm::Any || (!hasLower(text) && hasOnlyCrLfBreaks(view(text))));
     const QString next = form == TextForm::Message ? text : toMessageForm(text);
-    if (next == m_text)
+    if (next == current)
         return;
 
     // Replace only the part that differs, so the rest of the document keeps
     // its layout and the undo step stays small.
-    const std::u16string_view a = view(m_text);
+    const std::u16string_view a = view(current);
     const std::u16string_view b = view(next);
     const std::size_t n = a.size();
     const std::size_t m = b.size();
@@ -241,6 +191,7 @@ void MessageArea::setText(const QString& text, TextForm form)
         --suffix;
 
     {
+        const LayoutDeferral deferral(*this);
         const QScopedValueRollback<bool> writing(m_writing, true);
         if (2 * (n - prefix - suffix) > n) {
             // Most of the text changes: one whole replacement costs the text
@@ -263,14 +214,14 @@ void MessageArea::setText(const QString& text, TextForm form)
 void MessageArea::replace(qsizetype from, qsizetype to, const QString& inserted,
                           const QString* result, bool inCapitals)
 {
-    if (from == 0 && to == m_text.size() && to > 0) {
+    if (from == 0 && to == m_mirror.text().size() && to > 0) {
         replaceWhole(result ? *result : inserted, -1, inCapitals);
         return;
     }
     const QScopedValueRollback<bool> writing(m_writing, true);
     const KnownChange known{from, to, &inserted, result};
     const QScopedValueRollback<const KnownChange*> knowing(m_known, &known);
-    const QString docText = collapseBreaks(inserted);
+    const QString docText = MessageMirror::toDocumentText(inserted);
     QTextCursor cursor(document());
     cursor.beginEditBlock();
     cursor.setPosition(toDocumentPosition(int(from), false));
@@ -282,7 +233,7 @@ void MessageArea::replace(qsizetype from, qsizetype to, const QString& inserted,
     cursor.endEditBlock();
     // Text known to hold no lower case leaves fixcase nothing to look at.
     if (inCapitals || !hasLower(docText))
-        m_dirtyFrom = m_dirtyTo = -1;
+        m_mirror.markClean();
 }
 
 void MessageArea::replaceWhole(const QString& text, qsizetype changeEnd, bool inCapitals)
@@ -290,16 +241,14 @@ void MessageArea::replaceWhole(const QString& text, qsizetype changeEnd, bool in
     const QScopedValueRollback<bool> writing(m_writing, true);
     {
         const QScopedValueRollback<bool> replacing(m_replacingWhole, true);
-        document()->setPlainText(collapseBreaks(text));
+        document()->setPlainText(MessageMirror::toDocumentText(text));
     }
-    m_documentLength = document()->characterCount() - 1;
-    if (inCapitals || !hasLower(text)) {
-        m_dirtyFrom = m_dirtyTo = -1;
-    } else {
-        m_dirtyFrom = 0;
-        m_dirtyTo = m_documentLength;
-    }
-    takeChange(0, m_text.size(), text, &text, changeEnd);
+    m_mirror.takeDocumentLength();
+    if (inCapitals || !hasLower(text))
+        m_mirror.markClean();
+    else
+        m_mirror.markAll();
+    takeChange(0, m_mirror.text().size(), text, &text, changeEnd);
     m_textChanged = false;
 }
 
@@ -307,67 +256,33 @@ void MessageArea::noteChange(int position, int removed, int added)
 {
     if (m_replacingWhole)
         return;
-    const int oldLength = m_documentLength;
-    m_documentLength = document()->characterCount() - 1;
+    const int oldLength = m_mirror.takeDocumentLength();
     if (m_known) {
         const KnownChange known = *m_known;
         m_known = nullptr;
         takeChange(known.from, known.to, *known.inserted, known.result);
     } else {
-        // The document may count the block end behind the last character
-        // into a change; the lengths before and after are what hold.
-        removed = std::clamp(removed, 0, std::max(0, oldLength - position));
-        added = removed + m_documentLength - oldLength;
-        const qsizetype from = position >= 0 ? toMessagePosition(position) : -1;
-        if (position < 0 || position > oldLength || added < 0 || position + added > m_documentLength
-            || from > m_text.size()) {
-            reread();
-        } else {
-            qsizetype to = from;
-            for (int i = 0; i < removed && to < m_text.size(); ++i)
-                to += (m_text[to] == u'\r' && to + 1 < m_text.size()) ? 2 : 1;
-            QTextCursor cursor(document());
-            cursor.setPosition(position);
-            cursor.setPosition(position + added, QTextCursor::KeepAnchor);
-            takeChange(from, to, expandBreaks(cursor.selectedText()), nullptr);
-        }
+        std::optional<MessageMirror::Replacement> change =
+            m_mirror.readChange(position, removed, added, oldLength);
+        if (!change)
+            change = m_mirror.rereadAll();
+        takeChange(change->from, change->to, std::move(change->inserted), nullptr);
     }
-
-    const int delta = added - removed;
-    const int changeEnd = position + added;
-    if (m_dirtyFrom < 0) {
-        m_dirtyFrom = position;
-        m_dirtyTo = changeEnd;
-        return;
-    }
-    auto shift = [&](int p) {
-        if (p >= position + removed)
-            return p + delta;
-        return p < position ? p : changeEnd;
-    };
-    m_dirtyFrom = std::min(shift(m_dirtyFrom), position);
-    m_dirtyTo = std::max(shift(m_dirtyTo), changeEnd);
+    m_mirror.markChanged(position, removed, added);
 }
 
 void MessageArea::takeChange(qsizetype from, qsizetype to, QString inserted, const QString* result,
                              qsizetype changeEnd)
 {
-    QString removed = from == 0 && to == m_text.size() ? m_text : m_text.mid(from, to - from);
+    const MessageText& text = m_mirror.text();
+    QString removed = text.mid(from, to - from);
     if (removed == inserted)
         return; // a change of format, or an input method's preedit
     const bool usersOwn = !m_writing && !m_applying;
-    if (usersOwn && inserted.size() > 0
-        && !cipher::replacementFits(view(m_text), std::size_t(m_lineBreaks), std::size_t(from),
-                                    std::size_t(to), view(inserted)))
+    if (usersOwn && inserted.size() > 0 && !m_mirror.replacementFits(from, to, inserted))
         m_overLimits = true;
 
-    // Each line break is one block boundary of the document, which has
-    // taken the change already.
-    m_lineBreaks = document()->blockCount() - 1;
-    if (result)
-        m_text = *result;
-    else
-        m_text.replace(from, to - from, inserted);
+    m_mirror.apply(from, to, inserted, result);
     m_textChanged = true;
 
     const qsizetype end = changeEnd >= 0 ? changeEnd : from + inserted.size();
@@ -381,7 +296,7 @@ void MessageArea::takeChange(qsizetype from, qsizetype to, QString inserted, con
     const bool join = m_joinNext || (inScope && m_scopeStarted);
     const EditHistory::Kind kind = inScope ? m_scopeKind : EditHistory::Kind::Single;
     EditHistory::Step* step =
-        m_history.add({from, std::move(removed), std::move(inserted)}, kind, join, m_text.size());
+        m_history.add({from, std::move(removed), std::move(inserted)}, kind, join, text.size());
     if (inScope)
         m_scopeStarted = true;
     if (!step)
@@ -389,16 +304,6 @@ void MessageArea::takeChange(qsizetype from, qsizetype to, QString inserted, con
     if (m_history.startedStep() && inScope)
         step->caretBefore = m_scopeCaret;
     step->caretAfter = end;
-}
-
-void MessageArea::reread()
-{
-    const QString now = expandBreaks(document()->toRawText());
-    const std::size_t prefix = commonPrefix(view(m_text), view(now));
-    const std::size_t suffix = commonSuffix(
-        view(m_text), view(now), std::size_t(std::min(m_text.size(), now.size())) - prefix);
-    takeChange(qsizetype(prefix), m_text.size() - qsizetype(suffix),
-               now.mid(qsizetype(prefix), now.size() - qsizetype(prefix + suffix)), &now);
 }
 
 void MessageArea::noteContentsChanged()
@@ -423,42 +328,11 @@ void MessageArea::noteContentsChanged()
     emit changed();
 }
 
-std::optional<std::pair<qsizetype, qsizetype>> MessageArea::lowerCaseSpan() const
-{
-    if (m_dirtyFrom < 0)
-        return std::nullopt;
-    // The document may report a change one position off at a block edge.
-    const int length = document()->characterCount() - 1;
-    const int from = std::clamp(m_dirtyFrom - 1, 0, length);
-    const int to = std::clamp(m_dirtyTo + 1, 0, length);
-    if (from >= to)
-        return std::nullopt;
-    QTextCursor range(document());
-    range.setPosition(from);
-    range.setPosition(to, QTextCursor::KeepAnchor);
-    const QString part = range.selectedText();
-    // A line separator that came in unconverted (an accessibility tool's
-    // insertion) is a line break of the message too, and is mended with the
-    // lower case.
-    if (!hasLower(part) && !part.contains(QChar::LineSeparator))
-        return std::nullopt;
-    const auto inMessageForm = [](QChar c) {
-        return c != QChar::LineSeparator && cipher::upper(c.unicode()) == c.unicode();
-    };
-    qsizetype first = 0;
-    while (inMessageForm(part[first]))
-        ++first;
-    qsizetype last = part.size() - 1;
-    while (inMessageForm(part[last]))
-        --last;
-    return std::pair(toMessagePosition(from + int(first)), toMessagePosition(from + int(last) + 1));
-}
-
 void MessageArea::upperCaseInPlace()
 {
-    const auto span = lowerCaseSpan();
+    const auto span = m_mirror.lowerCaseSpan();
     // Looked at once: fixcase then finds nothing left to do.
-    m_dirtyFrom = m_dirtyTo = -1;
+    m_mirror.markClean();
     if (!span)
         return;
     // The same length in the document (a line separator and a block end are
@@ -468,7 +342,7 @@ void MessageArea::upperCaseInPlace()
     {
         const QScopedValueRollback<bool> joining(m_joinNext, true);
         const auto [from, to] = *span;
-        replace(from, to, toMessageForm(m_text.mid(from, to - from)));
+        replace(from, to, toMessageForm(m_mirror.text().mid(from, to - from)));
     }
     QTextCursor cursor = textCursor();
     cursor.setPosition(anchor);
@@ -478,15 +352,15 @@ void MessageArea::upperCaseInPlace()
 
 bool MessageArea::upperCaseChanges()
 {
-    const auto span = lowerCaseSpan();
-    m_dirtyFrom = m_dirtyTo = -1;
+    const auto span = m_mirror.lowerCaseSpan();
+    m_mirror.markClean();
     if (!span)
         return false;
     {
         const QScopedValueRollback<bool> writing(m_writing, true);
         const QScopedValueRollback<bool> joining(m_joinNext, true);
         const auto [from, to] = *span;
-        replace(from, to, toMessageForm(m_text.mid(from, to - from)));
+        replace(from, to, toMessageForm(m_mirror.text().mid(from, to - from)));
         setTextCursor(QTextCursor(document()));
         verticalScrollBar()->setValue(0);
     }
@@ -512,6 +386,9 @@ void MessageArea::undo()
 {
     if (!m_history.canUndo())
         return;
+    std::optional<CommandRoom> room;
+    if (!claimRoomFor(*m_history.newest(), room))
+        return;
     applyStep(m_history.takeUndo(), true);
 }
 
@@ -519,68 +396,63 @@ void MessageArea::redo()
 {
     if (!m_history.canRedo())
         return;
+    std::optional<CommandRoom> room;
+    if (!claimRoomFor(*m_history.nextRedo(), room))
+        return;
     applyStep(m_history.takeRedo(), false);
+}
+
+bool MessageArea::claimRoomFor(const EditHistory::Step& step,
+                               std::optional<CommandRoom>& room) const
+{
+    // A step is taken only once its writes have the memory they need; else
+    // it stays where it is, and so does the text.
+    qsizetype longest = m_mirror.text().size();
+    for (const EditHistory::Replacement& change : step.changes)
+        longest = std::max({longest, change.removed.size(), change.inserted.size()});
+    try {
+        room.emplace(CommandRoom::forText(longest));
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 }
 
 void MessageArea::applyStep(const EditHistory::Step& step, bool backwards)
 {
     const qsizetype caret = backwards ? step.caretBefore : step.caretAfter;
+    qsizetype size = 0;
+    for (const EditHistory::Replacement& change : step.changes)
+        size += change.removed.size() + change.inserted.size();
+    const BusyCursor busy(size >= BusyCursor::slowLength);
     {
-        const QScopedValueRollback<bool> applying(m_applying, true);
-        if (backwards) {
-            for (auto change = step.changes.rbegin(); change != step.changes.rend(); ++change)
-                replace(change->position, change->position + change->inserted.size(),
-                        change->removed);
-        } else {
-            for (const EditHistory::Replacement& change : step.changes)
-                replace(change.position, change.position + change.removed.size(), change.inserted);
+        const LayoutDeferral deferral(*this);
+        {
+            const QScopedValueRollback<bool> applying(m_applying, true);
+            if (backwards) {
+                for (auto change = step.changes.rbegin(); change != step.changes.rend(); ++change)
+                    replace(change->position, change->position + change->inserted.size(),
+                            change->removed);
+            } else {
+                for (const EditHistory::Replacement& change : step.changes)
+                    replace(change.position, change.position + change.removed.size(),
+                            change.inserted);
+            }
         }
+        QTextCursor cursor(document());
+        cursor.setPosition(toDocumentPosition(int(std::min(caret, m_mirror.text().size())), false));
+        setTextCursor(cursor);
     }
-    QTextCursor cursor(document());
-    cursor.setPosition(toDocumentPosition(int(std::min(caret, m_text.size())), false));
-    setTextCursor(cursor);
     ensureCursorVisible();
     emit changed();
 }
 
 bool MessageArea::selectionReplacementFits(const QString& inserted) const
 {
-    const qsizetype from = std::min<qsizetype>(selectionStart(), m_text.size());
-    const qsizetype to = std::min<qsizetype>(from + selectionLength(), m_text.size());
-    return cipher::replacementFits(view(m_text), std::size_t(m_lineBreaks), std::size_t(from),
-                                   std::size_t(to), view(inserted));
-}
-
-int MessageArea::toMessagePosition(int docPosition) const
-{
-    // Each block boundary before the position is one character in the
-    // document and two (CR LF) in the message.
-    const QTextBlock block = document()->findBlock(docPosition);
-    const int blocksBefore = block.isValid() ? block.blockNumber() : document()->blockCount() - 1;
-    return docPosition + blocksBefore;
-}
-
-int MessageArea::toDocumentPosition(int messagePosition, bool roundUp) const
-{
-    if (messagePosition <= 0)
-        return 0;
-    const QTextDocument* doc = document();
-    int lo = 0;
-    int hi = doc->blockCount() - 1;
-    while (lo < hi) {
-        const int mid = lo + (hi - lo + 1) / 2;
-        if (doc->findBlockByNumber(mid).position() + mid <= messagePosition)
-            lo = mid;
-        else
-            hi = mid - 1;
-    }
-    const QTextBlock block = doc->findBlockByNumber(lo);
-    const int blockEnd = block.position() + block.length() - 1;
-    const int position = messagePosition - lo;
-    if (position <= blockEnd)
-        return position;
-    // Between the CR and the LF of a line break, or past the end.
-    return (roundUp && lo + 1 < doc->blockCount()) ? blockEnd + 1 : blockEnd;
+    const qsizetype size = m_mirror.text().size();
+    const qsizetype from = std::min<qsizetype>(selectionStart(), size);
+    const qsizetype to = std::min<qsizetype>(from + selectionLength(), size);
+    return m_mirror.replacementFits(from, to, inserted);
 }
 
 int MessageArea::selectionStart() const { return toMessagePosition(textCursor().selectionStart()); }
@@ -588,7 +460,13 @@ int MessageArea::selectionStart() const { return toMessagePosition(textCursor().
 void MessageArea::setSelectionStart(int start)
 {
     QTextCursor cursor = textCursor();
-    cursor.setPosition(toDocumentPosition(start, false));
+    const int position = toDocumentPosition(start, false);
+    if (!cursor.hasSelection() && cursor.position() == position) {
+        // Already there: placing a cursor lays out its line to find its x.
+        ensureCursorVisible();
+        return;
+    }
+    cursor.setPosition(position);
     setTextCursor(cursor);
     ensureCursorVisible();
 }
@@ -694,6 +572,13 @@ void MessageArea::insertPasted(const QString& text)
     const QString message = toMessageForm(text);
     if (!selectionReplacementFits(message))
         return;
+    // Nor when the write would not have the memory it needs.
+    std::optional<CommandRoom> room;
+    try {
+        room.emplace(CommandRoom::forText(m_mirror.text().size() + message.size()));
+    } catch (const std::bad_alloc&) {
+        return;
+    }
     m_history.breakRun();
     const Scope scope(*this, EditHistory::Kind::Single);
     PasteSafeTextEdit::insertPasted(message);
@@ -703,7 +588,7 @@ QMimeData* MessageArea::createMimeDataFromSelection() const
 {
     // Plain text only, as the program's own Copy puts it.
     auto* data = new QMimeData;
-    data->setText(m_text.mid(selectionStart(), selectionLength()));
+    data->setText(m_mirror.text().mid(selectionStart(), selectionLength()));
     return data;
 }
 
@@ -765,10 +650,12 @@ MessageArea::Scope::~Scope()
 }
 
 MessageArea::EditGroup::EditGroup(MessageArea& area)
-    : m_area(area), m_exceptions(std::uncaught_exceptions())
+    : m_deferral(area), m_area(area), m_exceptions(std::uncaught_exceptions())
 {
-    if (m_area.m_scopeDepth == 0)
-        m_before = m_area.m_text;
+    if (m_area.m_scopeDepth == 0) {
+        m_before = m_area.text();
+        m_area.m_history.beginCommand();
+    }
     m_area.m_history.breakRun();
     m_scope.emplace(area, EditHistory::Kind::Single);
 }
@@ -779,9 +666,17 @@ MessageArea::EditGroup::~EditGroup()
     if (outermost && m_area.m_scopeStarted) {
         if (std::uncaught_exceptions() > m_exceptions)
             m_area.rollBackGroup();
-        else if (m_area.m_text == m_before)
+        else if (m_area.m_mirror.text().whole() == m_before)
             m_area.m_history.dropNewest(); // writes that came back to the same text
+        else
+            try {
+                m_area.m_history.collapseNewest(m_before, m_area.text());
+            } catch (const std::bad_alloc&) {
+                // The step stays as it was written.
+            }
     }
+    if (outermost)
+        m_area.m_history.endCommand(m_area.textLength());
     m_scope.reset();
 }
 

@@ -15,6 +15,14 @@ QString partOf(const QString& source, std::u16string_view part)
     return part.size() == std::size_t(source.size()) ? source : toQString(part);
 }
 
+// A text one unit longer than `text`, written by `write` in one copy.
+template <typename Write> QString written(const QString& text, Write write)
+{
+    QString out(text.size() + 1, Qt::Uninitialized);
+    out.truncate(qsizetype(write(view(text), reinterpret_cast<char16_t*>(out.data()))));
+    return out;
+}
+
 constexpr auto messageForm = MessageArea::TextForm::Message;
 
 } // namespace
@@ -30,9 +38,9 @@ void addsides(MessageArea& area)
     MessageArea::EditGroup group(area);
     trimSpaces(area);
     if (cipher::lacksOpenBrace(view(area.text())))
-        area.setText(toQString(cipher::withOpenBrace(view(area.text()))), messageForm);
+        area.setText(written(area.text(), cipher::writeWithOpenBrace), messageForm);
     if (cipher::lacksCloseBrace(view(area.text())))
-        area.setText(toQString(cipher::withCloseBrace(view(area.text()))), messageForm);
+        area.setText(written(area.text(), cipher::writeWithCloseBrace), messageForm);
 }
 
 void cutsides(MessageArea& area)

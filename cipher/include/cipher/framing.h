@@ -25,6 +25,12 @@ bool lacksCloseBrace(std::u16string_view text) noexcept;
 // "}" behind the text unless it ends with one.
 std::u16string withCloseBrace(std::u16string_view text);
 
+// The same two written straight into `out`, which has room for one unit
+// more than the text, so that a caller holding its own kind of string makes
+// the framed text in one copy. Both return the length written.
+std::size_t writeWithOpenBrace(std::u16string_view text, char16_t* out) noexcept;
+std::size_t writeWithCloseBrace(std::u16string_view text, char16_t* out) noexcept;
+
 // The text without its first unit, and without its last; the empty text
 // stays empty. Both braces are single units, so on a framed message these
 // drop one character per end.

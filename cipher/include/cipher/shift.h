@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,8 @@ namespace cipher {
 // not, uses up one key position, a surrogate pair counting as one character.
 // A key character that is not "0"-"9" is a shift of 0.
 std::u16string shiftLetters(std::u16string_view text, std::u16string_view key, bool forward);
+// The same in place, for a caller holding its own kind of string.
+void shiftLettersInPlace(std::span<char16_t> text, std::u16string_view key, bool forward);
 
 // Trim, upper-case, frame, unframe, shift, frame again.
 std::u16string scramble(std::u16string_view message, std::u16string_view key);

@@ -61,4 +61,18 @@ bool admits(std::string_view bytes) noexcept; // one byte per character
 bool replacementFits(std::u16string_view text, std::size_t lineBreaks, std::size_t from,
                      std::size_t to, std::u16string_view inserted) noexcept;
 
+// The same for a text that is not at hand as one string. `lines` is the part
+// of it from the start of the line that holds `from` to the end of the line
+// that holds `to`, beginning at position `linesStart` of a text of `size`
+// units; `unitAt(text, i)` reads the unit at position i of the text, which
+// is asked for where the frame's braces would go (at its ends).
+struct TextUnits
+{
+    char16_t (*unitAt)(const void* text, std::size_t i) noexcept;
+    const void* text;
+};
+bool replacementFitsAround(std::u16string_view lines, std::size_t linesStart, std::size_t size,
+                           TextUnits units, std::size_t lineBreaks, std::size_t from,
+                           std::size_t to, std::u16string_view inserted) noexcept;
+
 } // namespace cipher

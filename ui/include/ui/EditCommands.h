@@ -15,10 +15,11 @@ class EditCommands
 public:
     EditCommands(QWidget& window, MessageArea& area, Clipboard& clipboard, MessageDialogs& dialogs);
 
-    // Returns false when a clipboard step failed and the command stopped.
+    // copy() and cut() return false when a clipboard step failed and the
+    // command stopped, the message kept in the area.
     bool copy();
     void paste();
-    void cut();
+    bool cut();
     void selectAll();
     void blankAll();
 

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <deque>
+#include <unordered_map>
 #include <vector>
 
 namespace ui {
@@ -11,6 +12,11 @@ namespace ui {
 // The undo history of the message area: steps of minimal replacements, in
 // message positions (a line break counts two). It keeps no more than a byte
 // budget and lets the oldest steps go first.
+//
+// Invariant: bytes() is what the kept steps hold, undo and redo side and
+// what a running command set aside: every string buffer once, however many
+// replacements share it (a whole-text write shares the area's strings), plus
+// a record per replacement. Outside a command it is within the budget.
 class EditHistory
 {
 public:
@@ -28,11 +34,14 @@ public:
     {
         std::vector<Replacement> changes;
         Kind kind = Kind::Single;
-        qint64 bytes = 0;
         // Where the caret stood before the step and after it.
         qsizetype caretBefore = 0;
         qsizetype caretAfter = 0;
     };
+
+    EditHistory() = default;
+    EditHistory(const EditHistory&) = delete;
+    EditHistory& operator=(const EditHistory&) = delete;
 
     // The larger of 64 MiB and 8 bytes per character of the message: the
     // last two commands on the whole message can always be undone.
@@ -40,15 +49,29 @@ public:
 
     // Adds a change. With `join` it belongs to the newest step; otherwise it
     // merges into that step when both are runs of the same kind that meet,
-    // or starts a step of its own. Clears what could be redone. Returns the
-    // step it went into, or null when the history let it go.
+    // or starts a step of its own. Clears what could be redone (inside a
+    // command: sets it aside). Returns the step it went into, or null when
+    // the history let it go.
     Step* add(Replacement change, Kind kind, bool join, qsizetype textLength);
     Step* newest() { return m_undo.empty() ? nullptr : &m_undo.back(); }
+    // The step redo would apply next, if any.
+    const Step* nextRedo() const { return m_redo.empty() ? nullptr : &m_redo.back(); }
     // Whether the latest add() started a step.
     bool startedStep() const { return m_started; }
     // The next change starts a step of its own.
     void breakRun() { m_runOpen = false; }
     void clear();
+
+    // The writes of one command follow. Until endCommand() what could be
+    // redone is only set aside, so that a command that comes back to the
+    // text it began with (Cut of an empty area) leaves redo as it was.
+    void beginCommand();
+    // When the command's step holds more than its text before and after it
+    // would (several whole-text writes), keeps those two instead: they are
+    // the strings the neighbouring steps and the area share.
+    void collapseNewest(const QString& before, const QString& after);
+    // The command has ended with a text of `textLength`.
+    void endCommand(qsizetype textLength);
 
     bool canUndo() const { return !m_undo.empty(); }
     bool canRedo() const { return !m_redo.empty(); }
@@ -60,21 +83,40 @@ public:
     // other way round; the caller applies it.
     const Step& takeUndo();
     const Step& takeRedo();
-    // Drops the newest step without keeping it for redo: the writes it holds
-    // have been taken back.
+    // Drops the newest step, which the running command started, without
+    // keeping it for redo: its writes have been taken back. What could be
+    // redone before the command comes back.
     void dropNewest();
 
 private:
-    static qint64 sizeOf(const Replacement& change);
+    // The bytes a string adds to bytes() as one more holder of it, and the
+    // bytes letting go of it frees.
+    qint64 hold(const QString& text);
+    qint64 release(const QString& text);
+    qint64 holdChange(const Replacement& change);
+    qint64 releaseChange(const Replacement& change);
+    qint64 releaseStep(const Step& step);
+    // What releaseStep() would free, leaving everything as it is.
+    qint64 heldOnlyBy(const Step& step) const;
+    void releaseSteps(std::vector<Step>& steps);
     bool mergeRun(Replacement& change, Kind kind);
     void keepWithin(qsizetype textLength);
 
-    std::deque<Step> m_undo;  // oldest first
-    std::vector<Step> m_redo; // newest undone last
+    struct Held
+    {
+        int holders = 0;
+    };
+
+    std::deque<Step> m_undo;                       // oldest first
+    std::vector<Step> m_redo;                      // newest undone last
+    std::vector<Step> m_redoAside;                 // redo while a command runs
+    std::unordered_map<const QChar*, Held> m_held; // long strings, by buffer
     qint64 m_bytes = 0;
     bool m_runOpen = false;
     bool m_started = false;
     bool m_discarding = false; // the newest step outgrew the budget and went
+    bool m_inCommand = false;
+    bool m_commandStarted = false; // the running command started the newest step
 };
 
 } // namespace ui

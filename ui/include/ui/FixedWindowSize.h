@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QSize>
 
+#include <memory>
+
 class QWidget;
 class QWindow;
 
@@ -19,6 +21,7 @@ class FixedWindowSize : public QObject
 {
 public:
     FixedWindowSize(QWidget& window, QSize size);
+    ~FixedWindowSize() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -33,6 +36,9 @@ private:
     QSize m_size;
     bool m_released = false;
     QPointer<QWindow> m_handle;
+    // What the platform needs so that the desktop's own maximising finds the
+    // window ready to take its size (ui/src/linux/wayland/).
+    std::unique_ptr<QObject> m_configureGuard;
 };
 
 } // namespace ui

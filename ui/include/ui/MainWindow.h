@@ -41,6 +41,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void createControls();
@@ -52,7 +54,11 @@ private:
 
     void fixcase();
     void fixkey();
+    // Whether the message is long enough for a command on it to take long.
+    bool messageIsLong() const;
     void encipher(bool forward);
+    // The memory a command on the message as it stands claims first.
+    qint64 messageRoom() const;
 
     // One handler for each button and menu item: *Clicked for the buttons,
     // *Chosen for the menu items.
@@ -76,6 +82,7 @@ private:
 
     Services m_services;
     std::unique_ptr<Clipboard> m_ownClipboard;
+    bool m_allIcons = false; // the window icon in every size it comes in
     std::unique_ptr<MessageDialogs> m_ownDialogs;
     std::unique_ptr<FileDialogs> m_ownFileDialogs;
     std::unique_ptr<EditCommands> m_editCommands;

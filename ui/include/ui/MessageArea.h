@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "ui/CommandRoom.h"
+#include "ui/DeferringLayout.h"
 #include "ui/EditHistory.h"
+#include "ui/MessageMirror.h"
 #include "ui/PasteSafeTextEdit.h"
 
 #include <QKeySequence>
@@ -36,7 +39,9 @@ public:
     // in message form already, and the write need not look for either.
     enum class TextForm { Any, Message };
 
-    QString text() const { return m_text; }
+    QString text() const { return m_mirror.text().whole(); }
+    // The length of text(), without joining it into one string.
+    qsizetype textLength() const { return m_mirror.text().size(); }
     void setText(const QString& text, TextForm form = TextForm::Any);
 
     // Whether `text`, written over the whole area, would be within the limits.
@@ -85,6 +90,7 @@ public:
         EditGroup& operator=(const EditGroup&) = delete;
 
     private:
+        LayoutDeferral m_deferral; // first in, last out: the writes are laid out once
         MessageArea& m_area;
         int m_exceptions;
         QString m_before; // the text when the outermost group began
@@ -135,22 +141,20 @@ private:
     void takeChange(qsizetype from, qsizetype to, QString inserted, const QString* result,
                     qsizetype changeEnd = -1);
     void noteContentsChanged();
-    void reread();
-    // Message positions [from, to) of the lower case in the range changed
-    // since the last upper-casing; none when it holds none.
-    std::optional<std::pair<qsizetype, qsizetype>> lowerCaseSpan() const;
     void upperCaseInPlace();
     void applyStep(const EditHistory::Step& step, bool backwards);
+    bool claimRoomFor(const EditHistory::Step& step, std::optional<CommandRoom>& room) const;
     void rollBackGroup();
     // Whether putting `inserted` (message form) over the selection keeps the
     // area within the limits.
     bool selectionReplacementFits(const QString& inserted) const;
-    int toMessagePosition(int docPosition) const;
-    int toDocumentPosition(int messagePosition, bool roundUp) const;
+    int toMessagePosition(int docPosition) const { return m_mirror.toMessagePosition(docPosition); }
+    int toDocumentPosition(int messagePosition, bool roundUp) const
+    {
+        return m_mirror.toDocumentPosition(messagePosition, roundUp);
+    }
 
-    QString m_text; // the message text, kept in step with the document
-    qsizetype m_lineBreaks = 0;
-    int m_documentLength = 0;
+    MessageMirror m_mirror; // the text, in step with the document
     EditHistory m_history;
     const KnownChange* m_known = nullptr;
 
@@ -166,9 +170,6 @@ private:
     qsizetype m_scopeCaret = 0;
     EditHistory::Kind m_scopeKind = EditHistory::Kind::Single;
     bool m_joinNext = false;
-
-    int m_dirtyFrom = -1; // document range changed since upperCaseChanges() last ran
-    int m_dirtyTo = -1;
 };
 
 } // namespace ui

@@ -2,9 +2,7 @@
 #include "ClipboardPlatform.h"
 
 #include <QClipboard>
-#include <QEventLoop>
 #include <QMimeData>
-#include <QTimer>
 
 namespace ui::clipboard {
 
@@ -20,25 +18,6 @@ bool holdsNothing(const QClipboard& clipboard)
 {
     const QMimeData* data = clipboard.mimeData();
     return !data || data->formats().isEmpty();
-}
-
-bool waitFor(QClipboard& clipboard, const std::function<bool()>& done)
-{
-    if (done())
-        return true;
-    QEventLoop loop;
-    QTimer patience;
-    patience.setSingleShot(true);
-    QObject::connect(&patience, &QTimer::timeout, &loop, &QEventLoop::quit);
-    QObject::connect(&clipboard, &QClipboard::dataChanged, &loop, [&] {
-        if (done())
-            loop.quit();
-        else
-            patience.start(answerWaitMs);
-    });
-    patience.start(answerWaitMs);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    return done();
 }
 
 // Both writes check what they left behind: on X11 the server refuses a

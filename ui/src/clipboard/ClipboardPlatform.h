@@ -3,7 +3,6 @@
 
 #include <QString>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -11,17 +10,14 @@ class QClipboard;
 
 namespace ui::clipboard {
 
-// How long another program or the compositor is given to answer. Only a
-// clipboard that is broken takes it: a working one answers in milliseconds.
+// How long another program is given to answer (the Wayland compositor has
+// a deadline of its own, ui/src/linux/wayland). Only a clipboard that is
+// broken takes it: a working one answers in milliseconds.
 constexpr int answerWaitMs = 1000;
 
 // QMimeData::text() would offer a URL list as text; only plain text counts.
 QString plainText(const QClipboard& clipboard);
 bool holdsNothing(const QClipboard& clipboard);
-
-// Runs the event loop, without user input, until done() holds or the
-// clipboard has said nothing new for answerWaitMs.
-bool waitFor(QClipboard& clipboard, const std::function<bool()>& done);
 
 // What the desktop's clipboard needs on the platform in use, beyond Qt. The
 // defaults are Qt's own calls, checked by reading back what they left.

@@ -1,0 +1,353 @@
+// SPDX-License-Identifier: MIT
+// What a big message costs the user against a bare QPlainTextEdit of the
+// same size and font doing the same work in the same run: keystrokes,
+// commands, Blank All and the memory after a Load, at 64 KiB, 1, 4 and
+// 16 MiB, on ordinary lines and on lines of 1 Mi characters. Every figure
+// includes the event processing that follows the work (layout, painting).
+// Memory is measured in a fresh child process for each figure.
+//
+//   bench_light [--sizes 64K,1M,4M,16M] [--shapes lines,long]
+#include "BenchUtil.h"
+
+#include "cipher/textlimits.h"
+#include "ui/Clipboard.h"
+#include "ui/FileDialogs.h"
+#include "ui/MainWindow.h"
+#include "ui/MessageArea.h"
+#include "ui/MessageDialogs.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QMainWindow>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+class StaticClipboard : public ui::Clipboard
+{
+public:
+    QString held;
+    bool clear() override { return true; }
+    bool setText(const QString& text) override
+    {
+        held = text;
+        return true;
+    }
+    std::optional<QString> text() override { return held; }
+};
+
+class OnePathDialogs : public ui::FileDialogs
+{
+public:
+    QString next;
+    QString getFileName(QWidget*, const ui::FileDialogRequest&) override
+    {
+        return std::exchange(next, QString());
+    }
+};
+
+class SilentDialogs : public ui::MessageDialogs
+{
+public:
+    int shown = 0;
+    Answer show(QWidget*, const QString&, Buttons buttons, const QString&) override
+    {
+        ++shown;
+        return buttons == YesNo ? Yes : Ok;
+    }
+};
+
+// Ordinary lines of 64 characters, or lines as long as the limits let a
+// message have (room left for the braces and some typing), words of 8 letters.
+QString message(qsizetype size, bool longLines)
+{
+    const qsizetype lineLength =
+        longLines ? qsizetype(cipher::TextLimits::maxLineLength) - 256 : qsizetype(64);
+    QString line;
+    line.reserve(lineLength + 2);
+    while (line.size() < lineLength)
+        line += line.size() % 9 == 8 ? QChar(u' ') : QChar(char16_t(u'A' + line.size() % 26));
+    line += QStringLiteral("\r\n");
+    QString text;
+    text.reserve(size);
+    while (text.size() < size)
+        text += line.left(std::min(line.size(), size - text.size()));
+    while (text.endsWith(u'\r') || text.endsWith(u'\n'))
+        text.chop(1);
+    return text;
+}
+
+void settle() { QCoreApplication::processEvents(); }
+
+void key(QWidget* widget, Qt::Key k, const QString& text)
+{
+    QTest::sendKeyEvent(QTest::Click, widget, k, text, Qt::NoModifier);
+    settle();
+}
+
+struct Row
+{
+    const char* name;
+    double target;
+};
+
+void print(const char* name, const char* size, const char* shape, double ms, double floorMs,
+           double target)
+{
+    const double ratio = ms / floorMs;
+    std::printf("%-28s %5s %-5s %10.3f ms  floor %10.3f ms  ratio %6.2f  target <= %.2f  %s\n",
+                name, size, shape, ms, floorMs, ratio, target, ratio <= target ? "ok" : "OVER");
+    std::fflush(stdout);
+}
+
+// Child: RSS after loading `path`, through the main window or into a bare box.
+int childMemory(bool plain, const QString& path)
+{
+    if (plain) {
+        QMainWindow window;
+        auto* edit = new QPlainTextEdit(&window);
+        window.setCentralWidget(edit);
+        window.resize(449, 305);
+        window.show();
+        settle();
+        {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly))
+                return 1;
+            edit->setPlainText(QString::fromLatin1(file.readAll()));
+        }
+        settle();
+        std::printf("%ld\n", residentKiB());
+        return 0;
+    }
+    OnePathDialogs files;
+    SilentDialogs messages;
+    ui::Services services;
+    services.fileDialogs = &files;
+    services.dialogs = &messages;
+    ui::MainWindow window(services);
+    window.load();
+    window.show();
+    settle();
+    files.next = path;
+    window.findChild<QAction*>(QStringLiteral("load"))->trigger();
+    settle();
+    if (messages.shown != 0)
+        return 2;
+    std::printf("%ld\n", residentKiB());
+    return 0;
+}
+
+long runMemoryChild(bool plain, const QString& path)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const QString mode =
+        plain ? QStringLiteral("--memory-plain") : QStringLiteral("--memory-window");
+    child.start(QCoreApplication::applicationFilePath(), {mode, path});
+    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit
+        || child.exitCode() != 0)
+        return -1;
+    return child.readAllStandardOutput().trimmed().toLong();
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc == 3
+        && (std::strcmp(argv[1], "--memory-plain") == 0
+            || std::strcmp(argv[1], "--memory-window") == 0)) {
+        QApplication app(argc, argv);
+        return childMemory(std::strcmp(argv[1], "--memory-plain") == 0,
+                           QString::fromLocal8Bit(argv[2]));
+    }
+    QApplication app(argc, argv);
+    QStringList sizes{QStringLiteral("64K"), QStringLiteral("1M"), QStringLiteral("4M"),
+                      QStringLiteral("16M")};
+    QStringList shapes{QStringLiteral("lines"), QStringLiteral("long")};
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--sizes") == 0)
+            sizes = QString::fromLocal8Bit(argv[++i]).split(u',');
+        else if (std::strcmp(argv[i], "--shapes") == 0)
+            shapes = QString::fromLocal8Bit(argv[++i]).split(u',');
+    }
+
+    StaticClipboard clipboard;
+    OnePathDialogs files;
+    SilentDialogs messages;
+    ui::MainWindow window(ui::Services{&clipboard, &messages, &files});
+    window.load();
+    window.show();
+    ui::MessageArea* area = window.messageArea();
+    const auto button = [&](const char* name) {
+        return window.findChild<QPushButton*>(QLatin1String(name));
+    };
+    QPushButton* scramble = button("Command1");
+    QPushButton* unscramble = button("Command2");
+    QPushButton* paste = button("Pas");
+    QAction* blankAll = window.findChild<QAction*>(QStringLiteral("wipe"));
+
+    // The floor: a bare text box of the same size, font and wrapping, shown.
+    // (Its width decides which keystrokes make the text box look for its
+    // widest line again, which costs a pass over every line.)
+    QPlainTextEdit plain;
+    plain.setFont(area->font());
+    plain.resize(area->size());
+    plain.setWordWrapMode(area->wordWrapMode());
+    plain.setVerticalScrollBarPolicy(area->verticalScrollBarPolicy());
+    plain.setHorizontalScrollBarPolicy(area->horizontalScrollBarPolicy());
+    plain.show();
+    settle();
+
+    QTemporaryDir dir;
+    for (const QString& shape : shapes) {
+        const bool longLines = shape == QLatin1String("long");
+        for (const QString& sizeName : sizes) {
+            const qsizetype size = sizeName.chopped(1).toLongLong()
+                                   << (sizeName.endsWith(u'M') ? 20 : 10);
+            const QString text = message(size, longLines);
+            const QByteArray sizeText = sizeName.toLatin1();
+            const QByteArray shapeText = shape.toLatin1();
+            const auto show = [&](const char* name, double ms, double floorMs, double target) {
+                print(name, sizeText.constData(), shapeText.constData(), ms, floorMs, target);
+            };
+            const int commandRuns = size <= (1 << 20) ? 5 : 3;
+            const int keyRuns = 21;
+
+            // One keystroke in the middle, and one Backspace.
+            const auto inMiddle = [&](QPlainTextEdit* edit) {
+                QTextCursor cursor = edit->textCursor();
+                cursor.setPosition(edit->document()->characterCount() / 2);
+                edit->setTextCursor(cursor);
+                edit->setFocus();
+                settle();
+            };
+            area->setText(text);
+            plain.setPlainText(text);
+            settle();
+            inMiddle(area);
+            const double areaKey =
+                medianMs(keyRuns, [&] { key(area, Qt::Key_A, QStringLiteral("a")); });
+            inMiddle(&plain);
+            const double plainKey =
+                medianMs(keyRuns, [&] { key(&plain, Qt::Key_A, QStringLiteral("a")); });
+            show("keystroke in the middle", areaKey, plainKey, 1.2);
+            const double areaBack =
+                medianMs(keyRuns, [&] { key(area, Qt::Key_Backspace, QString()); });
+            const double plainBack =
+                medianMs(keyRuns, [&] { key(&plain, Qt::Key_Backspace, QString()); });
+            show("Backspace in the middle", areaBack, plainBack, 1.2);
+
+            // The first key after a command that wrote the whole text.
+            const double areaFirst = medianMs(
+                commandRuns, [&] { key(area, Qt::Key_A, QStringLiteral("a")); },
+                [&] {
+                    area->setText(text);
+                    scramble->click();
+                    inMiddle(area);
+                });
+            const double plainFirst = medianMs(
+                commandRuns, [&] { key(&plain, Qt::Key_A, QStringLiteral("a")); },
+                [&] {
+                    plain.setPlainText(text);
+                    inMiddle(&plain);
+                });
+            show("first key after a command", areaFirst, plainFirst, 1.2);
+
+            // Commands against one setPlainText of the same text.
+            const double floorMs = medianMs(
+                commandRuns,
+                [&] {
+                    plain.setPlainText(text);
+                    settle();
+                },
+                [&] {
+                    plain.clear();
+                    settle();
+                });
+            const double target = longLines ? 1.3 : 1.3;
+            const auto command = [&](const char* name, const std::function<void()>& run,
+                                     const std::function<void()>& prepare) {
+                const double ms = medianMs(
+                    commandRuns,
+                    [&] {
+                        run();
+                        settle();
+                    },
+                    [&] {
+                        prepare();
+                        settle();
+                    });
+                show(name, ms, floorMs, target);
+            };
+            command(
+                "Scramble", [&] { scramble->click(); }, [&] { area->setText(text); });
+            command(
+                "Unscramble", [&] { unscramble->click(); }, [&] { area->setText(text); });
+            command(
+                "Undo", [&] { area->undo(); },
+                [&] {
+                    area->setText(text);
+                    scramble->click();
+                });
+            clipboard.held = text;
+            command(
+                "Paste", [&] { paste->click(); }, [&] { area->setText(QStringLiteral("OLD")); });
+
+            const double plainBlank = medianMs(
+                commandRuns,
+                [&] {
+                    plain.clear();
+                    settle();
+                },
+                [&] {
+                    plain.setPlainText(text);
+                    settle();
+                });
+            const double areaBlank = medianMs(
+                commandRuns,
+                [&] {
+                    blankAll->trigger();
+                    settle();
+                },
+                [&] {
+                    area->setText(text);
+                    settle();
+                });
+            show("Blank All", areaBlank, plainBlank, 1.3);
+
+            // Memory after a Load, each figure in a process of its own.
+            const QString path = dir.filePath(QStringLiteral("message.txt"));
+            {
+                QFile file(path);
+                if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                    return 1;
+                file.write(text.toLatin1());
+            }
+            const long windowKiB = runMemoryChild(false, path);
+            const long plainKiB = runMemoryChild(true, path);
+            std::printf("%-28s %5s %-5s %10.1f MiB floor %10.1f MiB ratio %6.2f  target <= 1.20  "
+                        "%s\n",
+                        "RSS after a Load", sizeText.constData(), shapeText.constData(),
+                        windowKiB / 1024.0, plainKiB / 1024.0, double(windowKiB) / plainKiB,
+                        double(windowKiB) <= 1.2 * plainKiB ? "ok" : "OVER");
+            std::fflush(stdout);
+            area->setText(QString());
+            area->clearHistory();
+            plain.clear();
+        }
+    }
+    return 0;
+}

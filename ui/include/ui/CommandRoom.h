@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QtGlobal>
+
+#include <new>
+
+namespace ui {
+
+// The memory a command's writes into the text box need, made sure of before
+// the first of them. The text box (Qt's text document) cannot be left
+// part-written by an allocation that fails in its middle: Qt's libraries
+// carry no unwinding tables, so no failure can be caught there and undone. A
+// command claims its room first and is refused, with nothing touched, when
+// the room is not there.
+//
+// Invariant: while rooms live, each holds a spare block back, and an
+// allocation that fails gets the innermost spare left (std::new_handler)
+// before it gives up; the rest of the room was handed back to the allocator
+// at once, for the writes.
+class CommandRoom
+{
+public:
+    // Throws std::bad_alloc, having changed nothing, when `bytes` are not
+    // there.
+    explicit CommandRoom(qint64 bytes);
+    ~CommandRoom();
+    CommandRoom(const CommandRoom&) = delete;
+    CommandRoom& operator=(const CommandRoom&) = delete;
+
+    // What writes of texts up to `length` characters need at their peak: the
+    // strings a command makes on the way, the text box's own copy and its
+    // blocks, one for each line break.
+    static qint64 forText(qint64 length);
+
+private:
+    static void handOverSpare();
+
+    CommandRoom* m_outer;
+    std::new_handler m_previousHandler;
+    void* m_spare = nullptr;
+};
+
+} // namespace ui
