@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "ui/TextFile.h"
 
+#include "../file/ReadToEnd.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -21,9 +23,6 @@ namespace {
 // Short writes are how a full disk or a size limit shows itself, so every
 // chunk's count is checked; the chunk only bounds how much is asked at once.
 constexpr qsizetype writeChunk = 64 * 1024;
-
-// The first buffer of a file that reports a length of 0 or a little more.
-constexpr qint64 minimumReadBuffer = 16 * 1024;
 
 class ScopedDescriptor
 {
@@ -202,40 +201,14 @@ std::optional<QByteArray> readWholeFile(const QString& path, qint64 maxLength)
         ::open(nativePath.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
-    if (info.st_size < 0 || info.st_size > maxLength)
-        return std::nullopt;
-
-    // The reported length only sizes the buffer: files under /proc and /sys
-    // report 0 or a page whatever they hold, and a file may grow while it is
-    // read. One byte more than the length lets the read see the end without
-    // growing the buffer.
-    qint64 capacity =
-        std::min<qint64>(std::max<qint64>(info.st_size, minimumReadBuffer), maxLength) + 1;
-    QByteArray bytes(qsizetype(capacity), Qt::Uninitialized);
-    qint64 filled = 0;
-    for (;;) {
-        if (filled == capacity) {
-            if (capacity > maxLength)
-                return std::nullopt;
-            capacity = std::min(capacity * 2, maxLength + 1);
-            bytes.resize(qsizetype(capacity));
+    return file::readToEnd(info.st_size, maxLength, [&](char* into, qint64 room) -> qint64 {
+        for (;;) {
+            const ssize_t got = ::read(file.get(), into, std::size_t(room));
+            if (got < 0 && errno == EINTR)
+                continue;
+            return got;
         }
-        const ssize_t got =
-            ::read(file.get(), bytes.data() + filled, std::size_t(capacity - filled));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return std::nullopt;
-        if (got == 0)
-            break;
-        filled += got;
-    }
-    bytes.truncate(qsizetype(filled));
-    // A buffer grown for a file that reported too little gives back the rest;
-    // one sized by the reported length is kept as it is, without a copy.
-    if (capacity - filled > minimumReadBuffer)
-        bytes.squeeze();
-    return bytes;
+    });
 }
 
 bool replaceFile(const QString& path, QByteArrayView bytes, const SaveFileFactory& makeFile)

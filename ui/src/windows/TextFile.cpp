@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ui/TextFile.h"
 
+#include "../file/ReadToEnd.h"
 #include "WindowsPath.h"
 
 #include <QRandomGenerator>
@@ -19,7 +20,6 @@ namespace {
 // Short writes are how a full disk shows itself, so every chunk's count is
 // checked; the chunk only bounds how much is asked at once.
 constexpr DWORD writeChunk = 64 * 1024;
-constexpr qint64 minimumReadBuffer = 16 * 1024;
 constexpr DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 constexpr DWORD keptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM
                                  | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
@@ -160,34 +160,14 @@ std::optional<QByteArray> readWholeFile(const QString& path, qint64 maxLength)
     if (!file.valid() || !isRegularFile(file.get()))
         return std::nullopt;
     LARGE_INTEGER size{};
-    if (!::GetFileSizeEx(file.get(), &size) || size.QuadPart < 0 || size.QuadPart > maxLength)
+    if (!::GetFileSizeEx(file.get(), &size))
         return std::nullopt;
-
-    // The reported length only sizes the buffer: the file may grow while it
-    // is read. One byte more lets the read see the end without growing.
-    qint64 capacity =
-        std::min<qint64>(std::max<qint64>(size.QuadPart, minimumReadBuffer), maxLength) + 1;
-    QByteArray bytes(qsizetype(capacity), Qt::Uninitialized);
-    qint64 filled = 0;
-    for (;;) {
-        if (filled == capacity) {
-            if (capacity > maxLength)
-                return std::nullopt;
-            capacity = std::min(capacity * 2, maxLength + 1);
-            bytes.resize(qsizetype(capacity));
-        }
-        const DWORD ask = DWORD(std::min<qint64>(capacity - filled, 1 << 30));
+    return file::readToEnd(size.QuadPart, maxLength, [&](char* into, qint64 room) -> qint64 {
         DWORD got = 0;
-        if (!::ReadFile(file.get(), bytes.data() + filled, ask, &got, nullptr))
-            return std::nullopt;
-        if (got == 0)
-            break;
-        filled += got;
-    }
-    bytes.truncate(qsizetype(filled));
-    if (capacity - filled > minimumReadBuffer)
-        bytes.squeeze();
-    return bytes;
+        if (!::ReadFile(file.get(), into, DWORD(std::min<qint64>(room, 1 << 30)), &got, nullptr))
+            return -1;
+        return got;
+    });
 }
 
 bool replaceFile(const QString& path, QByteArrayView bytes, const SaveFileFactory&)
