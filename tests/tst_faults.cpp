@@ -3,7 +3,7 @@
 // program's back, refused by the system, or far too big. Each case ends in
 // "File Error" or in a finished command, and never loses the old file or the
 // message area's text.
-#include "FileWindow.h"
+#include "PosixFileWindow.h"
 
 #include "ui/MainWindow.h"
 #include "ui/MessageArea.h"
@@ -169,7 +169,7 @@ void FaultsTest::saveIntoAFolderWithoutWritePermission()
     };
     QCOMPARE(::stat(QFile::encodeName(file).constData(), &before), 0);
     QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
-    openTheFolderToOthers();
+    openToOthers(m_dir->path());
 
     const QByteArray prompts = inChildProcess(
         [&] {
@@ -232,7 +232,7 @@ void FaultsTest::saveThroughASymlinkThatLeadsNowhere()
     const QString folder = path(QStringLiteral("links"));
     QVERIFY(QDir().mkdir(folder));
     OtherUser().own(folder);
-    openTheFolderToOthers();
+    openToOthers(m_dir->path());
     const QString link = folder + QStringLiteral("/link.txt");
     const QString other = folder + QStringLiteral("/other.txt");
     QString target = folder + QStringLiteral("/target.txt");
@@ -292,7 +292,7 @@ void FaultsTest::saveOverTheFileSizeLimit()
         QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
     else
         user.own(folder);
-    openTheFolderToOthers();
+    openToOthers(m_dir->path());
 
     const QByteArray prompts = inChildProcess(
         [&] {

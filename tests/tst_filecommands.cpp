@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "FileWindow.h"
+#include "PosixFileWindow.h"
 
 #include "ui/CommonDialog.h"
 #include "ui/FileCommands.h"
@@ -878,7 +878,7 @@ void FileCommandsTest::saveInPlaceWhereTheFolderTakesNoTemporaryFile()
     const QStringList before = entries(folder);
     OtherUser().own(file);
     QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
-    openTheFolderToOthers();
+    openToOthers(m_dir->path());
     const QString text = longMessage(newLength);
 
     const QByteArray prompts = inChildProcess(

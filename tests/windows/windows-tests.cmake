@@ -5,10 +5,11 @@
 # (tests/windows/wine-run.sh; tools/windows.sh puts the Qt and MinGW DLLs
 # beside the programs). The platform comes from the command line: under Wine
 # QT_QPA_PLATFORM in the environment does not reach the program.
-# A test that includes POSIX headers, or the POSIX file fixture
-# FileWindow.h, is Linux's (tst_faults, tst_filecommands and others); the
-# configure step lists them.
-set(posix_includes "#include ([<]unistd[.]h|[<]sys/|[<]fcntl[.]h|\"FileWindow[.]h\")")
+# A test that includes POSIX headers, or the POSIX part of the file fixture
+# PosixFileWindow.h, is Linux's (tst_faults, tst_filedialog and others); the
+# configure step lists them. The neutral file fixture FileWindow.h is
+# Windows' too (tst_limits, tst_linebreaks).
+set(posix_includes "#include ([<]unistd[.]h|[<]sys/|[<]fcntl[.]h|\"PosixFileWindow[.]h\")")
 # Tests that measure text need the real windows platform and its fonts: the
 # offscreen platform on Windows has no font folder to read, and falls back
 # to a fixed-width font when given Wine's. Under Wine the whole ctest run has
