@@ -8,7 +8,9 @@
 # A test that includes POSIX headers, or the POSIX part of the file fixture
 # PosixFileWindow.h, is Linux's (tst_faults, tst_filedialog and others); the
 # configure step lists them. The neutral file fixture FileWindow.h is
-# Windows' too (tst_limits, tst_linebreaks).
+# Windows' too (tst_limits, tst_linebreaks). A test whose POSIX parts are all
+# behind `#ifdef Q_OS_UNIX` (tst_filecommands) builds with the rest; the
+# compiler holds it to that.
 set(posix_includes "#include ([<]unistd[.]h|[<]sys/|[<]fcntl[.]h|\"PosixFileWindow[.]h\")")
 # Tests that measure text need the real windows platform and its fonts: the
 # offscreen platform on Windows has no font folder to read, and falls back
@@ -30,7 +32,7 @@ file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp
 foreach(source ${test_sources})
   get_filename_component(name ${source} NAME_WE)
   file(READ ${source} text)
-  if(text MATCHES "${posix_includes}")
+  if(text MATCHES "${posix_includes}" AND NOT text MATCHES "#ifdef Q_OS_UNIX")
     list(APPEND posix_tests ${name})
     continue()
   endif()
