@@ -3,7 +3,7 @@
 // program's back, refused by the system, or far too big. Each case ends in
 // "File Error" or in a finished command, and never loses the old file or the
 // message area's text.
-#include "PosixFileWindow.h"
+#include "FileWindow.h"
 
 #include "ui/MainWindow.h"
 #include "ui/MessageArea.h"
@@ -17,6 +17,12 @@
 #include <QTest>
 
 #include <memory>
+
+// What needs POSIX files (modes and owners, another user, symlinks, file size
+// limits, the longest name, the peak memory) is behind Q_OS_UNIX; the files
+// changed behind the program's back run on Windows too.
+#ifdef Q_OS_UNIX
+#include "PosixFileWindow.h"
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -32,6 +38,7 @@ long peakKiB()
 }
 
 } // namespace
+#endif
 
 class FaultsTest : public QObject, private FileWindowFixture
 {
@@ -43,6 +50,7 @@ private slots:
     void loadWhenTheFileChangesAfterTheDialog();
     void saveWhenTheFileChangesAfterTheDialog_data();
     void saveWhenTheFileChangesAfterTheDialog();
+#ifdef Q_OS_UNIX
     void saveIntoAFolderWithoutWritePermission_data();
     void saveIntoAFolderWithoutWritePermission();
     void saveThroughASymlinkToAReadOnlyFile();
@@ -52,6 +60,7 @@ private slots:
     void saveOverTheFileSizeLimit();
     void longestFileName();
     void hugeSparseFileIsRefusedWithoutReadingIt();
+#endif
 };
 
 void FaultsTest::init()
@@ -144,6 +153,7 @@ void FaultsTest::saveWhenTheFileChangesAfterTheDialog()
     QCOMPARE(entries(), QStringList{QStringLiteral("out.txt")});
 }
 
+#ifdef Q_OS_UNIX
 void FaultsTest::saveIntoAFolderWithoutWritePermission_data()
 {
     // Root makes a temporary file in any folder and renames it over the old
@@ -362,6 +372,7 @@ void FaultsTest::hugeSparseFileIsRefusedWithoutReadingIt()
     QCOMPARE(area()->text(), QStringLiteral("KEEP ME"));
     QVERIFY2(peakKiB() - before < 64 * 1024, "Load must not read a file it refuses");
 }
+#endif
 
 QTEST_MAIN(FaultsTest)
 #include "tst_faults.moc"

@@ -6,10 +6,10 @@
 # beside the programs). The platform comes from the command line: under Wine
 # QT_QPA_PLATFORM in the environment does not reach the program.
 # A test that includes POSIX headers, or the POSIX part of the file fixture
-# PosixFileWindow.h, is Linux's (tst_faults, tst_filedialog and others); the
-# configure step lists them. The neutral file fixture FileWindow.h is
-# Windows' too (tst_limits, tst_linebreaks). A test whose POSIX parts are all
-# behind `#ifdef Q_OS_UNIX` (tst_filecommands) builds with the rest; the
+# PosixFileWindow.h, is Linux's (tst_filedialog and others); the configure
+# step lists them. The neutral file fixture FileWindow.h is Windows' too
+# (tst_limits, tst_linebreaks). A test whose POSIX parts are all behind
+# `#ifdef Q_OS_UNIX` (tst_filecommands, tst_faults) builds with the rest; the
 # compiler holds it to that.
 set(posix_includes "#include ([<]unistd[.]h|[<]sys/|[<]fcntl[.]h|\"PosixFileWindow[.]h\")")
 # Tests that measure text need the real windows platform and its fonts: the
