@@ -17,12 +17,11 @@ set(posix_includes "#include ([<]unistd[.]h|[<]sys/|[<]fcntl[.]h|\"PosixFileWind
 # to a fixed-width font when given Wine's. Under Wine the whole ctest run has
 # one X server (tools/windows.sh runs it in tests/with-xvfb.sh), since all
 # programs of a Wine prefix share the desktop of the first one.
-set(windowed_tests tst_about)
 # tst_captions measures in a child process per font and scale, which takes
 # no toolkit options and so gets the windows platform; under Wine each child
-# takes 15 to 20 s to show its windows, menus and dialogs (some spin on a
-# missing display), 80 children in all: too long to run here.
-set(slow_tests tst_captions)
+# takes 15 to 20 s to show its windows, menus and dialogs, so a Windows build
+# measures Windows' own UI fonts at three scales only (6 children).
+set(windowed_tests tst_about tst_captions)
 if(CMAKE_CROSSCOMPILING)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_SOURCE_DIR}/windows/wine-run.sh)
 endif()
@@ -34,9 +33,6 @@ foreach(source ${test_sources})
   file(READ ${source} text)
   if(text MATCHES "${posix_includes}" AND NOT text MATCHES "#ifdef Q_OS_UNIX")
     list(APPEND posix_tests ${name})
-    continue()
-  endif()
-  if(name IN_LIST slow_tests AND CMAKE_CROSSCOMPILING)
     continue()
   endif()
   add_executable(${name} ${source})
