@@ -182,11 +182,27 @@ private slots:
         QTest::addColumn<QString>("scale");
         QTest::addColumn<QString>("family");
         QTest::addColumn<int>("points");
+#ifdef Q_OS_WIN
+        // Windows' own UI fonts at the scales most often set there: each
+        // child takes 15 to 20 s under Wine, where Segoe UI is missing and
+        // falls back to the font Wine gives its dialogs.
+        const struct
+        {
+            const char* family;
+            int points;
+        } fonts[] = {{"Segoe UI", 9}, { "Tahoma", 8 }};
+        for (const char* scale : {"1", "1.25", "1.5"})
+            for (const auto& font : fonts)
+                QTest::addRow("scale %s, %s %d", scale, font.family, font.points)
+                    << QString::fromLatin1(scale) << QString::fromLatin1(font.family)
+                    << font.points;
+#else
         for (const char* scale : {"1", "1.25", "1.5", "2"})
             for (const char* family : {"Sans", "DejaVu Sans", "Liberation Sans"})
                 for (int points : {8, 9, 10, 11, 12})
                     QTest::addRow("scale %s, %s %d", scale, family, points)
                         << QString::fromLatin1(scale) << QString::fromLatin1(family) << points;
+#endif
     }
 
     void everyCaptionFits()

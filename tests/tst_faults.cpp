@@ -18,6 +18,12 @@
 
 #include <memory>
 
+// What needs POSIX files (modes and owners, another user, symlinks, file size
+// limits, the longest name, the peak memory) is behind Q_OS_UNIX; the files
+// changed behind the program's back run on Windows too.
+#ifdef Q_OS_UNIX
+#include "PosixFileWindow.h"
+
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,6 +38,7 @@ long peakKiB()
 }
 
 } // namespace
+#endif
 
 class FaultsTest : public QObject, private FileWindowFixture
 {
@@ -43,6 +50,7 @@ private slots:
     void loadWhenTheFileChangesAfterTheDialog();
     void saveWhenTheFileChangesAfterTheDialog_data();
     void saveWhenTheFileChangesAfterTheDialog();
+#ifdef Q_OS_UNIX
     void saveIntoAFolderWithoutWritePermission_data();
     void saveIntoAFolderWithoutWritePermission();
     void saveThroughASymlinkToAReadOnlyFile();
@@ -52,6 +60,7 @@ private slots:
     void saveOverTheFileSizeLimit();
     void longestFileName();
     void hugeSparseFileIsRefusedWithoutReadingIt();
+#endif
 };
 
 void FaultsTest::init()
@@ -144,6 +153,7 @@ void FaultsTest::saveWhenTheFileChangesAfterTheDialog()
     QCOMPARE(entries(), QStringList{QStringLiteral("out.txt")});
 }
 
+#ifdef Q_OS_UNIX
 void FaultsTest::saveIntoAFolderWithoutWritePermission_data()
 {
     // Root makes a temporary file in any folder and renames it over the old
@@ -169,7 +179,7 @@ void FaultsTest::saveIntoAFolderWithoutWritePermission()
     };
     QCOMPARE(::stat(QFile::encodeName(file).constData(), &before), 0);
     QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
-    openTheFolderToOthers();
+    openToOthers(m_dir->path());
 
     const QByteArray prompts = inChildProcess(
         [&] {
@@ -232,7 +242,7 @@ void FaultsTest::saveThroughASymlinkThatLeadsNowhere()
     const QString folder = path(QStringLiteral("links"));
     QVERIFY(QDir().mkdir(folder));
     OtherUser().own(folder);
-    openTheFolderToOthers();
+    openToOthers(m_dir->path());
     const QString link = folder + QStringLiteral("/link.txt");
     const QString other = folder + QStringLiteral("/other.txt");
     QString target = folder + QStringLiteral("/target.txt");
@@ -292,7 +302,7 @@ void FaultsTest::saveOverTheFileSizeLimit()
         QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
     else
         user.own(folder);
-    openTheFolderToOthers();
+    openToOthers(m_dir->path());
 
     const QByteArray prompts = inChildProcess(
         [&] {
@@ -362,6 +372,7 @@ void FaultsTest::hugeSparseFileIsRefusedWithoutReadingIt()
     QCOMPARE(area()->text(), QStringLiteral("KEEP ME"));
     QVERIFY2(peakKiB() - before < 64 * 1024, "Load must not read a file it refuses");
 }
+#endif
 
 QTEST_MAIN(FaultsTest)
 #include "tst_faults.moc"

@@ -18,17 +18,28 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
 #include <memory>
+
+// What needs POSIX files (modes and owners, named pipes, devices, symlinks,
+// /proc, mounts, file size limits, descriptors, rewriting in place, the save
+// file factory and the 260-character path, which Windows' file layer handles
+// its own way: tests/windows) is behind Q_OS_UNIX; the rest runs on Windows
+// too.
+#ifdef Q_OS_UNIX
+#include "PosixFileWindow.h"
+
+#include <csignal>
 
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 using ui::MessageDialogs;
 
+#ifdef Q_OS_UNIX
 namespace {
 
 int openDescriptors() { return int(QDir(QStringLiteral("/proc/self/fd")).count()); }
@@ -117,6 +128,7 @@ private:
 };
 
 } // namespace
+#endif
 
 class FileCommandsTest : public QObject, private FileWindowFixture
 {
@@ -127,10 +139,6 @@ private slots:
 
     void loadPutsTheFileInTheArea_data();
     void loadPutsTheFileInTheArea();
-    void loadReadsToTheEndWhateverLengthIsReported_data();
-    void loadReadsToTheEndWhateverLengthIsReported();
-    void limitCountsWhatAFileHoldsNotWhatItReports();
-    void loadAndSaveFollowASymlink();
     void loadFailureKeepsTheArea_data();
     void loadFailureKeepsTheArea();
     void limitsOfTheMessageArea_data();
@@ -143,16 +151,21 @@ private slots:
     void replaceQuestionOnlyAboveOneByte();
     void answeringNoWritesNothing_data();
     void answeringNoWritesNothing();
-    void yesOverAReadOnlyFile();
     void saveRefusesCharactersOutsideTheCodePage();
-    void saveRefusesWhatIsNotARegularFile();
     void firstCancelIsAFileError();
     void cancelAfterAConfirmedPathIsQuiet();
     void dialogsOfferTextFilesAndTheLastPath();
-    void pathLongerThanTheDialogReturns_data();
-    void pathLongerThanTheDialogReturns();
     void qtDialogCompletesOnlyTheSaveName_data();
     void qtDialogCompletesOnlyTheSaveName();
+#ifdef Q_OS_UNIX
+    void loadReadsToTheEndWhateverLengthIsReported_data();
+    void loadReadsToTheEndWhateverLengthIsReported();
+    void limitCountsWhatAFileHoldsNotWhatItReports();
+    void loadAndSaveFollowASymlink();
+    void yesOverAReadOnlyFile();
+    void saveRefusesWhatIsNotARegularFile();
+    void pathLongerThanTheDialogReturns_data();
+    void pathLongerThanTheDialogReturns();
     void failedWriteThroughSaveKeepsTheOldFile_data();
     void failedWriteThroughSaveKeepsTheOldFile();
     void shortWriteKeepsTheOldFile_data();
@@ -163,6 +176,7 @@ private slots:
     void failureInPlacePutsTheOldTextBack_data();
     void failureInPlacePutsTheOldTextBack();
     void failingCommandsLeaveNoFileOpen();
+#endif
 };
 
 void FileCommandsTest::init() { setUpFileWindow(); }
@@ -204,83 +218,17 @@ void FileCommandsTest::loadPutsTheFileInTheArea()
     QCOMPARE(area()->text(), QStringLiteral("BEFORE"));
 }
 
-void FileCommandsTest::loadReadsToTheEndWhateverLengthIsReported_data()
-{
-    // Files under /proc report a length of 0 and hold text all the same.
-    QTest::addColumn<QString>("file");
-    QTest::addColumn<QString>("begins");
-    QTest::newRow("/proc/self/status") << "/proc/self/status"
-                                       << "NAME:\t";
-    QTest::newRow("/proc/cpuinfo") << "/proc/cpuinfo"
-                                   << "PROCESSOR\t";
-    QTest::newRow("/proc/version") << "/proc/version"
-                                   << "LINUX VERSION ";
-}
-
-void FileCommandsTest::loadReadsToTheEndWhateverLengthIsReported()
-{
-    QFETCH(QString, file);
-    QFETCH(QString, begins);
-    QVERIFY(QFileInfo(file).isFile());
-    if (QFileInfo(file).size() != 0)
-        QSKIP("this system reports the file's length");
-    // What a plain read to the end gets, to compare with what Load shows.
-    QFile plain(file);
-    QVERIFY(plain.open(QIODevice::ReadOnly));
-    const QByteArray read = plain.readAll();
-    QVERIFY(read.size() > 0);
-
-    m_files->confirm(file);
-    load();
-
-    QCOMPARE(m_messages->prompts(), QStringList());
-    QVERIFY2(area()->text().startsWith(begins), qPrintable(area()->text().left(40)));
-    QCOMPARE(area()->text().count(QStringLiteral("\r\n")), read.count('\n'));
-}
-
-void FileCommandsTest::limitCountsWhatAFileHoldsNotWhatItReports()
-{
-    const QString file = QStringLiteral("/proc/version");
-    if (QFileInfo(file).size() != 0)
-        QSKIP("this system reports the file's length");
-    QFile plain(file);
-    QVERIFY(plain.open(QIODevice::ReadOnly));
-    const QByteArray held = plain.readAll();
-    QVERIFY(held.size() > 1);
-
-    QCOMPARE(ui::readWholeFile(file, held.size()), std::optional<QByteArray>(held));
-    QCOMPARE(ui::readWholeFile(file, held.size() - 1), std::nullopt);
-}
-
-void FileCommandsTest::loadAndSaveFollowASymlink()
-{
-    const QString real = path(QStringLiteral("real.txt"));
-    const QString link = path(QStringLiteral("link.txt"));
-    writeBytes(real, "linked");
-    QVERIFY(QFile::link(real, link));
-    m_files->confirm(link);
-    load();
-    QCOMPARE(area()->text(), QStringLiteral("LINKED"));
-
-    area()->setText(QStringLiteral("THROUGH THE LINK"));
-    m_files->confirm(link);
-    m_messages->setNextAnswer(MessageDialogs::Yes);
-    save();
-
-    QCOMPARE(m_messages->prompts(), QStringList{replaceQuestion});
-    QCOMPARE(QFileInfo(link).symLinkTarget(), real);
-    QCOMPARE(contents(real), QByteArray("THROUGH THE LINK\r\n"));
-}
-
 void FileCommandsTest::loadFailureKeepsTheArea_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::newRow("missing file") << QStringLiteral("missing");
     QTest::newRow("folder") << QStringLiteral("folder");
+#ifdef Q_OS_UNIX
     QTest::newRow("named pipe") << QStringLiteral("fifo");
     QTest::newRow("device") << QStringLiteral("device");
     QTest::newRow("dangling symlink") << QStringLiteral("dangling");
     QTest::newRow("unreadable file") << QStringLiteral("unreadable");
+#endif
     QTest::newRow("longer than the limit") << QStringLiteral("too long");
     QTest::newRow("a line longer than the limit") << QStringLiteral("long line");
     QTest::newRow("more line breaks than the limit") << QStringLiteral("many lines");
@@ -293,6 +241,7 @@ void FileCommandsTest::loadFailureKeepsTheArea()
     const QByteArray native = QFile::encodeName(target);
     if (kind == QStringLiteral("folder")) {
         QVERIFY(QDir().mkdir(target));
+#ifdef Q_OS_UNIX
     } else if (kind == QStringLiteral("fifo")) {
         QCOMPARE(::mkfifo(native.constData(), 0600), 0);
     } else if (kind == QStringLiteral("device")) {
@@ -304,6 +253,7 @@ void FileCommandsTest::loadFailureKeepsTheArea()
             QSKIP("root reads a file whatever its mode");
         writeBytes(target, "secret");
         QCOMPARE(::chmod(native.constData(), 0200), 0);
+#endif
     } else if (kind == QStringLiteral("too long")) {
         QFile file(target);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -513,28 +463,6 @@ void FileCommandsTest::answeringNoWritesNothing()
         QCOMPARE(entries(), QStringList{QStringLiteral("keep.txt")});
 }
 
-void FileCommandsTest::yesOverAReadOnlyFile()
-{
-    const QString file = path(QStringLiteral("locked.txt"));
-    writeBytes(file, "LOCKED\r\n");
-    const QByteArray native = QFile::encodeName(file);
-    QCOMPARE(::chmod(native.constData(), 0444), 0);
-    area()->setText(QStringLiteral("NEW TEXT"));
-
-    m_files->confirm(file);
-    m_messages->setNextAnswer(MessageDialogs::Yes);
-    save();
-
-    QCOMPARE(m_messages->prompts(), (QStringList{replaceQuestion, fileError}));
-    QCOMPARE(contents(file), QByteArray("LOCKED\r\n"));
-    struct stat info
-    {
-    };
-    QCOMPARE(::stat(native.constData(), &info), 0);
-    QCOMPARE(info.st_mode & 07777, mode_t(0444));
-    QCOMPARE(entries(), QStringList{QStringLiteral("locked.txt")});
-}
-
 void FileCommandsTest::saveRefusesCharactersOutsideTheCodePage()
 {
     const QString existing = path(QStringLiteral("existing.txt"));
@@ -550,29 +478,6 @@ void FileCommandsTest::saveRefusesCharactersOutsideTheCodePage()
     QCOMPARE(m_messages->prompts(), QStringList(2, fileError));
     QCOMPARE(contents(existing), QByteArray("OLD\r\n"));
     QCOMPARE(entries(), QStringList{QStringLiteral("existing.txt")});
-}
-
-void FileCommandsTest::saveRefusesWhatIsNotARegularFile()
-{
-    QVERIFY(QDir().mkdir(path(QStringLiteral("folder.txt"))));
-    const QByteArray fifo = QFile::encodeName(path(QStringLiteral("pipe.txt")));
-    QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
-    area()->setText(QStringLiteral("TEXT"));
-
-    for (const QString& name : {QStringLiteral("folder.txt"), QStringLiteral("pipe.txt"),
-                                QStringLiteral("no such folder/x.txt")}) {
-        m_files->confirm(path(name));
-        save();
-    }
-
-    QCOMPARE(m_messages->prompts(), QStringList(3, fileError));
-    QVERIFY(QFileInfo(path(QStringLiteral("folder.txt"))).isDir());
-    struct stat info
-    {
-    };
-    QCOMPARE(::lstat(fifo.constData(), &info), 0);
-    QVERIFY(S_ISFIFO(info.st_mode));
-    QCOMPARE(entries(), (QStringList{QStringLiteral("folder.txt"), QStringLiteral("pipe.txt")}));
 }
 
 void FileCommandsTest::firstCancelIsAFileError()
@@ -639,35 +544,6 @@ void FileCommandsTest::dialogsOfferTextFilesAndTheLastPath()
     }
 }
 
-void FileCommandsTest::pathLongerThanTheDialogReturns_data()
-{
-    QTest::addColumn<int>("length");
-    QTest::addColumn<bool>("taken");
-    QTest::newRow("260 characters") << 260 << true;
-    QTest::newRow("261 characters") << 261 << false;
-}
-
-void FileCommandsTest::pathLongerThanTheDialogReturns()
-{
-    QFETCH(int, length);
-    QFETCH(bool, taken);
-    const QString base = m_dir->path() + QLatin1Char('/');
-    const int nameLength = length - int(base.size()) - 4;
-    QVERIFY(nameLength > 0 && nameLength < 250);
-    const QString file = base + QString(nameLength, QLatin1Char('n')) + QStringLiteral(".txt");
-    QCOMPARE(file.size(), length);
-    writeBytes(file, "far");
-    area()->setText(QStringLiteral("NEAR"));
-
-    m_files->confirm(file);
-    load();
-
-    const auto* com = m_window->findChild<ui::CommonDialog*>(QStringLiteral("com"));
-    QCOMPARE(m_messages->prompts(), taken ? QStringList() : QStringList{fileError});
-    QCOMPARE(area()->text(), taken ? QStringLiteral("FAR") : QStringLiteral("NEAR"));
-    QCOMPARE(com->fileName(), taken ? file : QString());
-}
-
 void FileCommandsTest::qtDialogCompletesOnlyTheSaveName_data()
 {
     QTest::addColumn<int>("action");
@@ -720,6 +596,149 @@ void FileCommandsTest::qtDialogCompletesOnlyTheSaveName()
     static_cast<QDialog&>(dialog).accept(); // QFileDialog::accept(), with its checks
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(dialog.selectedFiles(), QStringList{path(chosen)});
+}
+
+#ifdef Q_OS_UNIX
+void FileCommandsTest::loadReadsToTheEndWhateverLengthIsReported_data()
+{
+    // Files under /proc report a length of 0 and hold text all the same.
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("begins");
+    QTest::newRow("/proc/self/status") << "/proc/self/status"
+                                       << "NAME:\t";
+    QTest::newRow("/proc/cpuinfo") << "/proc/cpuinfo"
+                                   << "PROCESSOR\t";
+    QTest::newRow("/proc/version") << "/proc/version"
+                                   << "LINUX VERSION ";
+}
+
+void FileCommandsTest::loadReadsToTheEndWhateverLengthIsReported()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, begins);
+    QVERIFY(QFileInfo(file).isFile());
+    if (QFileInfo(file).size() != 0)
+        QSKIP("this system reports the file's length");
+    // What a plain read to the end gets, to compare with what Load shows.
+    QFile plain(file);
+    QVERIFY(plain.open(QIODevice::ReadOnly));
+    const QByteArray read = plain.readAll();
+    QVERIFY(read.size() > 0);
+
+    m_files->confirm(file);
+    load();
+
+    QCOMPARE(m_messages->prompts(), QStringList());
+    QVERIFY2(area()->text().startsWith(begins), qPrintable(area()->text().left(40)));
+    QCOMPARE(area()->text().count(QStringLiteral("\r\n")), read.count('\n'));
+}
+
+void FileCommandsTest::limitCountsWhatAFileHoldsNotWhatItReports()
+{
+    const QString file = QStringLiteral("/proc/version");
+    if (QFileInfo(file).size() != 0)
+        QSKIP("this system reports the file's length");
+    QFile plain(file);
+    QVERIFY(plain.open(QIODevice::ReadOnly));
+    const QByteArray held = plain.readAll();
+    QVERIFY(held.size() > 1);
+
+    QCOMPARE(ui::readWholeFile(file, held.size()), std::optional<QByteArray>(held));
+    QCOMPARE(ui::readWholeFile(file, held.size() - 1), std::nullopt);
+}
+
+void FileCommandsTest::loadAndSaveFollowASymlink()
+{
+    const QString real = path(QStringLiteral("real.txt"));
+    const QString link = path(QStringLiteral("link.txt"));
+    writeBytes(real, "linked");
+    QVERIFY(QFile::link(real, link));
+    m_files->confirm(link);
+    load();
+    QCOMPARE(area()->text(), QStringLiteral("LINKED"));
+
+    area()->setText(QStringLiteral("THROUGH THE LINK"));
+    m_files->confirm(link);
+    m_messages->setNextAnswer(MessageDialogs::Yes);
+    save();
+
+    QCOMPARE(m_messages->prompts(), QStringList{replaceQuestion});
+    QCOMPARE(QFileInfo(link).symLinkTarget(), real);
+    QCOMPARE(contents(real), QByteArray("THROUGH THE LINK\r\n"));
+}
+
+void FileCommandsTest::yesOverAReadOnlyFile()
+{
+    const QString file = path(QStringLiteral("locked.txt"));
+    writeBytes(file, "LOCKED\r\n");
+    const QByteArray native = QFile::encodeName(file);
+    QCOMPARE(::chmod(native.constData(), 0444), 0);
+    area()->setText(QStringLiteral("NEW TEXT"));
+
+    m_files->confirm(file);
+    m_messages->setNextAnswer(MessageDialogs::Yes);
+    save();
+
+    QCOMPARE(m_messages->prompts(), (QStringList{replaceQuestion, fileError}));
+    QCOMPARE(contents(file), QByteArray("LOCKED\r\n"));
+    struct stat info
+    {
+    };
+    QCOMPARE(::stat(native.constData(), &info), 0);
+    QCOMPARE(info.st_mode & 07777, mode_t(0444));
+    QCOMPARE(entries(), QStringList{QStringLiteral("locked.txt")});
+}
+
+void FileCommandsTest::saveRefusesWhatIsNotARegularFile()
+{
+    QVERIFY(QDir().mkdir(path(QStringLiteral("folder.txt"))));
+    const QByteArray fifo = QFile::encodeName(path(QStringLiteral("pipe.txt")));
+    QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+    area()->setText(QStringLiteral("TEXT"));
+
+    for (const QString& name : {QStringLiteral("folder.txt"), QStringLiteral("pipe.txt"),
+                                QStringLiteral("no such folder/x.txt")}) {
+        m_files->confirm(path(name));
+        save();
+    }
+
+    QCOMPARE(m_messages->prompts(), QStringList(3, fileError));
+    QVERIFY(QFileInfo(path(QStringLiteral("folder.txt"))).isDir());
+    struct stat info
+    {
+    };
+    QCOMPARE(::lstat(fifo.constData(), &info), 0);
+    QVERIFY(S_ISFIFO(info.st_mode));
+    QCOMPARE(entries(), (QStringList{QStringLiteral("folder.txt"), QStringLiteral("pipe.txt")}));
+}
+
+void FileCommandsTest::pathLongerThanTheDialogReturns_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("260 characters") << 260 << true;
+    QTest::newRow("261 characters") << 261 << false;
+}
+
+void FileCommandsTest::pathLongerThanTheDialogReturns()
+{
+    QFETCH(int, length);
+    QFETCH(bool, taken);
+    const QString base = m_dir->path() + QLatin1Char('/');
+    const int nameLength = length - int(base.size()) - 4;
+    QVERIFY(nameLength > 0 && nameLength < 250);
+    const QString file = base + QString(nameLength, QLatin1Char('n')) + QStringLiteral(".txt");
+    QCOMPARE(file.size(), length);
+    writeBytes(file, "far");
+    area()->setText(QStringLiteral("NEAR"));
+
+    m_files->confirm(file);
+    load();
+
+    const auto* com = m_window->findChild<ui::CommonDialog*>(QStringLiteral("com"));
+    QCOMPARE(m_messages->prompts(), taken ? QStringList() : QStringList{fileError});
+    QCOMPARE(area()->text(), taken ? QStringLiteral("FAR") : QStringLiteral("NEAR"));
+    QCOMPARE(com->fileName(), taken ? file : QString());
 }
 
 void FileCommandsTest::failedWriteThroughSaveKeepsTheOldFile_data()
@@ -878,7 +897,7 @@ void FileCommandsTest::saveInPlaceWhereTheFolderTakesNoTemporaryFile()
     const QStringList before = entries(folder);
     OtherUser().own(file);
     QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
-    openTheFolderToOthers();
+    openToOthers(m_dir->path());
     const QString text = longMessage(newLength);
 
     const QByteArray prompts = inChildProcess(
@@ -987,6 +1006,8 @@ void FileCommandsTest::failingCommandsLeaveNoFileOpen()
     QCOMPARE(contents(path(QStringLiteral("fresh.txt"))), QByteArray("GOOD\r\n\r\n"));
     QCOMPARE(openDescriptors(), before);
 }
+
+#endif
 
 QTEST_MAIN(FileCommandsTest)
 #include "tst_filecommands.moc"

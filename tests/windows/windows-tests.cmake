@@ -5,21 +5,23 @@
 # (tests/windows/wine-run.sh; tools/windows.sh puts the Qt and MinGW DLLs
 # beside the programs). The platform comes from the command line: under Wine
 # QT_QPA_PLATFORM in the environment does not reach the program.
-# A test that includes POSIX headers, or the POSIX file fixture
-# FileWindow.h, is Linux's (tst_faults, tst_filecommands and others); the
-# configure step lists them.
-set(posix_includes "#include ([<]unistd[.]h|[<]sys/|[<]fcntl[.]h|\"FileWindow[.]h\")")
+# A test that includes POSIX headers, or the POSIX part of the file fixture
+# PosixFileWindow.h, is Linux's (tst_filedialog and others); the configure
+# step lists them. The neutral file fixture FileWindow.h is Windows' too
+# (tst_limits, tst_linebreaks). A test whose POSIX parts are all behind
+# `#ifdef Q_OS_UNIX` (tst_filecommands, tst_faults) builds with the rest; the
+# compiler holds it to that.
+set(posix_includes "#include ([<]unistd[.]h|[<]sys/|[<]fcntl[.]h|\"PosixFileWindow[.]h\")")
 # Tests that measure text need the real windows platform and its fonts: the
 # offscreen platform on Windows has no font folder to read, and falls back
 # to a fixed-width font when given Wine's. Under Wine the whole ctest run has
 # one X server (tools/windows.sh runs it in tests/with-xvfb.sh), since all
 # programs of a Wine prefix share the desktop of the first one.
-set(windowed_tests tst_about)
 # tst_captions measures in a child process per font and scale, which takes
 # no toolkit options and so gets the windows platform; under Wine each child
-# takes 15 to 20 s to show its windows, menus and dialogs (some spin on a
-# missing display), 80 children in all: too long to run here.
-set(slow_tests tst_captions)
+# takes 15 to 20 s to show its windows, menus and dialogs, so a Windows build
+# measures Windows' own UI fonts at three scales only (6 children).
+set(windowed_tests tst_about tst_captions)
 if(CMAKE_CROSSCOMPILING)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_SOURCE_DIR}/windows/wine-run.sh)
 endif()
@@ -29,11 +31,8 @@ file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp
 foreach(source ${test_sources})
   get_filename_component(name ${source} NAME_WE)
   file(READ ${source} text)
-  if(text MATCHES "${posix_includes}")
+  if(text MATCHES "${posix_includes}" AND NOT text MATCHES "#ifdef Q_OS_UNIX")
     list(APPEND posix_tests ${name})
-    continue()
-  endif()
-  if(name IN_LIST slow_tests AND CMAKE_CROSSCOMPILING)
     continue()
   endif()
   add_executable(${name} ${source})
