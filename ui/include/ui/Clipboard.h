@@ -13,10 +13,12 @@ class Clipboard
 public:
     virtual ~Clipboard() = default;
     // Afterwards the clipboard holds nothing, in any format. False when the
-    // clipboard could not be emptied.
+    // clipboard could not be emptied. Where the platform replaces every
+    // format with the next setText() anyway (Wayland), it may leave the
+    // clipboard as it is and let setText() do both.
     virtual bool clear() = 0;
-    // Afterwards other programs can paste exactly this text. False when the
-    // clipboard did not take it.
+    // Afterwards other programs can paste exactly this text, and only it.
+    // False when the clipboard did not take it.
     virtual bool setText(const QString& text) = 0;
     // The clipboard's plain text; the empty text when it holds no text (it is
     // empty, or holds only a picture or another format); nullopt when it
