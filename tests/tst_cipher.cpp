@@ -274,8 +274,8 @@ void CipherTest::fixkey_data()
                                     << "999999999999999";
     QTest::newRow("fifteen after leading zeros") << "000999999999999999"
                                                  << "999999999999999";
-    // Beyond 15 significant digits a double no longer keeps every digit
-    // typed: the text shows the 15 it does keep.
+    // A double keeps 15 significant digits of any decimal number, not
+    // every digit typed beyond them: the text shows those 15.
     QTest::newRow("sixteen digits") << "1234567890123456"
                                     << "1.23456789012346E+15";
     QTest::newRow("sixteen nines round up") << "9999999999999999"
