@@ -39,8 +39,9 @@ QMap<QString, QString> snapshot(const QString& root)
         entries.insert(QDir(root).relativeFilePath(info.filePath()),
                        info.isDir() && !info.isSymLink()
                            ? QStringLiteral("folder")
-                           : QStringLiteral("%1 %2").arg(info.size()).arg(
-                               info.lastModified().toMSecsSinceEpoch()));
+                           : QStringLiteral("%1 %2")
+                                 .arg(info.size())
+                                 .arg(info.lastModified().toMSecsSinceEpoch()));
     }
     return entries;
 }
@@ -153,7 +154,8 @@ void DrivenTest::type(const QString& text)
 
 void DrivenTest::focus(const QString& window)
 {
-    run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    run(QStringLiteral("xdotool"),
+        {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
 }
 
 // --sync waits until the window is mapped.
@@ -228,16 +230,15 @@ void DrivenTest::wholeRunLeavesOnlyTheSavedFile()
     const QTemporaryDir rootDir;
     QVERIFY(rootDir.isValid());
     const QString root = rootDir.path();
-    const QStringList folders{QStringLiteral("home"),   QStringLiteral("config"),
-                              QStringLiteral("data"),   QStringLiteral("cache"),
-                              QStringLiteral("state"),  QStringLiteral("temp"),
-                              QStringLiteral("system"), QStringLiteral("work"),
-                              QStringLiteral("elsewhere")};
+    const QStringList folders{
+        QStringLiteral("home"),   QStringLiteral("config"), QStringLiteral("data"),
+        QStringLiteral("cache"),  QStringLiteral("state"),  QStringLiteral("temp"),
+        QStringLiteral("system"), QStringLiteral("work"),   QStringLiteral("elsewhere")};
     for (const QString& folder : folders)
         QVERIFY(QDir(root).mkdir(folder));
     if (runtimeFolder)
-        QVERIFY(QDir(root).mkdir(QStringLiteral("runtime"), QFile::ReadOwner | QFile::WriteOwner
-                                                                 | QFile::ExeOwner));
+        QVERIFY(QDir(root).mkdir(QStringLiteral("runtime"),
+                                 QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     // What the toolkit's file dialog would read back: the last folder and
     // the history of an earlier run, pointing elsewhere.
     const QByteArray earlier = "[FileDialog]\nhistory=file://" + QFile::encodeName(root)
