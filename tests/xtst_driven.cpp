@@ -230,10 +230,11 @@ void DrivenTest::wholeRunLeavesOnlyTheSavedFile()
     const QTemporaryDir rootDir;
     QVERIFY(rootDir.isValid());
     const QString root = rootDir.path();
-    const QStringList folders{
-        QStringLiteral("home"),   QStringLiteral("config"), QStringLiteral("data"),
-        QStringLiteral("cache"),  QStringLiteral("state"),  QStringLiteral("temp"),
-        QStringLiteral("system"), QStringLiteral("work"),   QStringLiteral("elsewhere")};
+    const QStringList folders{QStringLiteral("home"),       QStringLiteral("config"),
+                              QStringLiteral("data"),       QStringLiteral("cache"),
+                              QStringLiteral("state"),      QStringLiteral("temp"),
+                              QStringLiteral("system"),     QStringLiteral("work"),
+                              QStringLiteral("work/saved"), QStringLiteral("elsewhere")};
     for (const QString& folder : folders)
         QVERIFY(QDir(root).mkdir(folder));
     if (runtimeFolder)
@@ -287,7 +288,7 @@ void DrivenTest::wholeRunLeavesOnlyTheSavedFile()
 
     // File > Save, the second item; then another message, and File > Load,
     // the first, brings the saved one back.
-    const QString saved = root + QStringLiteral("/work/message.txt");
+    const QString saved = root + QStringLiteral("/work/saved/message.txt");
     key(QStringLiteral("alt+f Down Return"));
     const QString saveDialog = waitForWindow(QStringLiteral("Save As"));
     QVERIFY(!saveDialog.isEmpty());
@@ -302,10 +303,10 @@ void DrivenTest::wholeRunLeavesOnlyTheSavedFile()
     click(cop);
     QTRY_COMPARE_WITH_TIMEOUT(clipboard(), QStringLiteral("{OTHER}"), 10000);
     key(QStringLiteral("alt+f Return"));
+    // The dialog offers the file last saved, in its folder, for this run.
     const QString openDialog = waitForWindow(QStringLiteral("Open"));
     QVERIFY(!openDialog.isEmpty());
     focus(openDialog);
-    type(saved);
     key(QStringLiteral("Return"));
     focus(m_window);
     click(cop);
@@ -331,7 +332,7 @@ void DrivenTest::wholeRunLeavesOnlyTheSavedFile()
         if (!after.contains(it.key()))
             changed << it.key() + QStringLiteral(" (gone)");
     changed.sort();
-    QVERIFY2(changed == QStringList{QStringLiteral("work/message.txt")},
+    QVERIFY2(changed == QStringList{QStringLiteral("work/saved/message.txt")},
              qPrintable(changed.join(u' ') + QStringLiteral(" changed")));
     const QStringList read = opened.names();
     QVERIFY2(read.isEmpty(), qPrintable(read.join(u' ') + QStringLiteral(" read")));
