@@ -103,8 +103,8 @@ double textvalue(std::u16string_view text)
 
 std::u16string fixkey(std::u16string_view key)
 {
-    // A double holds every decimal number of 15 significant digits, so the
-    // text shows no digit that the number does not keep.
+    // Every decimal number of up to 15 significant digits comes back from a
+    // double unchanged: the text shows no digit that the number does not keep.
     constexpr int significantDigits = 15;
     const double value = textvalue(key);
     if (value == 0.0)

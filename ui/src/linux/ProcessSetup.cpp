@@ -26,8 +26,10 @@ TracelessRun::TracelessRun()
     const char* temp = std::getenv("TMPDIR");
     std::string folder = std::string(temp && *temp ? temp : "/tmp") + "/ostavel-XXXXXX";
     // mkdtemp makes it 0700, as a runtime folder must be.
-    if (::mkdtemp(folder.data()) && ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1) == 0)
-        m_runtimeFolder = folder;
+    if (!::mkdtemp(folder.data()))
+        return;
+    m_runtimeFolder = folder;
+    ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
 }
 
 TracelessRun::~TracelessRun()
