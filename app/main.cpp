@@ -8,6 +8,7 @@
 
 int main(int argc, char* argv[])
 {
+    const ui::TracelessRun traceless;
     // The program reads no command line: the toolkit gets the program's name
     // alone, so that options such as -reverse or -geometry change nothing.
     // A program started with no argv[0] at all passes none.

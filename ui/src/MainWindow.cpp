@@ -420,7 +420,7 @@ void MainWindow::blankAllChosen()
 }
 void MainWindow::mainNoticeChosen()
 {
-    // "Net Yet" is the notice's title as the program has always shown it.
+    // The title reads "Net Yet" as written: it is not a slip to correct.
     m_services.dialogs->show(this, tr("Not Yet.... Try A Later Version"), MessageDialogs::OkOnly,
                              tr("Net Yet"));
 }

@@ -93,12 +93,16 @@ bool isRedoKey(const QKeyEvent* event)
     return MessageArea::redoKeys().contains(pressed);
 }
 
-// Enter and Return, on the keypad or not, with Shift or without. With Shift
-// the text box would put a line separator (U+2028) inside the line.
+// Enter and Return, on the keypad or not, alone or with Shift, Ctrl or both,
+// as a multi-line text box takes them; chords with Alt or the logo key are
+// the menus' and the desktop's. With Shift the text box would put a line
+// separator (U+2028) inside the line, and with Ctrl nothing.
 bool startsNewLine(const QKeyEvent* event)
 {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    return enter && !(event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier));
+    return enter
+           && !(event->modifiers()
+                & ~(Qt::ShiftModifier | Qt::ControlModifier | Qt::KeypadModifier));
 }
 
 bool isBackwardDeletion(const QKeyEvent* event)
@@ -117,7 +121,7 @@ bool isForwardDeletion(const QKeyEvent* event)
 QString typedText(const QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        return QStringLiteral("\r\n");
+        return startsNewLine(event) ? QStringLiteral("\r\n") : QString();
     const QString text = event->text();
     if (text.isEmpty() || !text.front().isPrint())
         return QString();
@@ -511,7 +515,9 @@ void MessageArea::keyPressEvent(QKeyEvent* event)
         return;
     }
     const QString typed = typedText(event);
-    if (typed.isEmpty() || (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))) {
+    if (typed.isEmpty()
+        || (!startsNewLine(event)
+            && (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)))) {
         // Moving the caret, or a key that types nothing: a run ends here.
         m_history.breakRun();
         QPlainTextEdit::keyPressEvent(event);
@@ -530,7 +536,7 @@ void MessageArea::keyPressEvent(QKeyEvent* event)
         event->setAccepted(plain.isAccepted());
         return;
     }
-    if (typed == event->text() || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    if (typed == event->text()) {
         QPlainTextEdit::keyPressEvent(event);
         return;
     }
