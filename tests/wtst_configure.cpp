@@ -94,8 +94,10 @@ class ConfigureTest : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void init();
+    void cleanup();
     void sizeLimitsOnlyWhenConfigured();
-    void cleanupTestCase();
+    void messageDialogAttachedAndKeptWhole();
 
 private:
     Limits limitsOf(const QString& toplevel);
@@ -106,6 +108,8 @@ private:
     QProcess m_program;
     std::unique_ptr<ProtocolLog> m_log;
     QStringList m_noisy;
+    QString m_main;
+    Limits m_fixed;
 };
 
 void ConfigureTest::initTestCase()
@@ -117,7 +121,29 @@ void ConfigureTest::initTestCase()
     xdotool({QStringLiteral("mousemove"), QStringLiteral("1000"), QStringLiteral("700")});
 }
 
-void ConfigureTest::cleanupTestCase()
+// The program started, its main window mapped with the keyboard and its
+// fixed limits.
+void ConfigureTest::init()
+{
+    const QString logPath = m_home.filePath(QStringLiteral("wayland.log"));
+    QFile::remove(logPath);
+    m_log = std::make_unique<ProtocolLog>(logPath);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("WAYLAND_DEBUG"), QStringLiteral("client"));
+    environment.insert(QStringLiteral("HOME"), m_home.path());
+    m_program.setProcessEnvironment(environment);
+    m_program.setStandardErrorFile(logPath);
+    m_program.start(QStringLiteral(OSTAVEL_PROGRAM), QStringList());
+    QVERIFY(m_program.waitForStarted());
+    QVERIFY2(m_log->waitFor(0, keyboardEnter), "the main window never got the keyboard");
+    m_main = m_log->since(0, newToplevel).front().captured(1);
+    m_fixed = limitsOf(m_main);
+    QVERIFY2(!m_fixed.minimum.isEmpty() && m_fixed.minimum == m_fixed.maximum,
+             qPrintable(m_fixed.minimum + u'/' + m_fixed.maximum));
+    QVERIFY(settles(m_main, m_fixed));
+}
+
+void ConfigureTest::cleanup()
 {
     if (m_program.state() != QProcess::NotRunning) {
         m_program.kill();
@@ -172,23 +198,8 @@ void ConfigureTest::requestsWhile(const char* what, const std::function<void()>&
 
 void ConfigureTest::sizeLimitsOnlyWhenConfigured()
 {
-    const QString logPath = m_home.filePath(QStringLiteral("wayland.log"));
-    m_log = std::make_unique<ProtocolLog>(logPath);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("WAYLAND_DEBUG"), QStringLiteral("client"));
-    environment.insert(QStringLiteral("HOME"), m_home.path());
-    m_program.setProcessEnvironment(environment);
-    m_program.setStandardErrorFile(logPath);
-    m_program.start(QStringLiteral(OSTAVEL_PROGRAM), QStringList());
-    QVERIFY(m_program.waitForStarted());
-
-    // The main window, mapped, has the keyboard and its fixed limits.
-    QVERIFY2(m_log->waitFor(0, keyboardEnter), "the main window never got the keyboard");
-    const QString main = m_log->since(0, newToplevel).front().captured(1);
-    const Limits fixed = limitsOf(main);
-    QVERIFY2(!fixed.minimum.isEmpty() && fixed.minimum == fixed.maximum,
-             qPrintable(fixed.minimum + u'/' + fixed.maximum));
-    QVERIFY(settles(main, fixed));
+    const QString main = m_main;
+    const Limits fixed = m_fixed;
 
     // A person typing: about 20 characters a second.
     requestsWhile("typing", [this] {
@@ -241,6 +252,38 @@ void ConfigureTest::sizeLimitsOnlyWhenConfigured()
     QCOMPARE(m_log->count(0, protocolError), 0);
     // Nothing of Qt that the guard stands on has gone missing.
     QVERIFY2(!m_log->text().contains("configure guard:"), m_log->text().constData());
+}
+
+// The Main notice, by Help > Main from the keys: a toplevel whose parent is
+// the main window, fixed, that the compositor's maximise does not end.
+void ConfigureTest::messageDialogAttachedAndKeptWhole()
+{
+    const qsizetype before = m_log->mark();
+    xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("60"),
+             QStringLiteral("alt+h"), QStringLiteral("m")});
+    QVERIFY2(m_log->waitFor(before, newToplevel), "the Main notice never opened");
+    const QString notice = m_log->since(before, newToplevel).front().captured(1);
+    QVERIFY2(m_log->text().contains(QStringLiteral("-> xdg_toplevel@%1.set_parent(xdg_toplevel@%2)")
+                                        .arg(notice, m_main)
+                                        .toUtf8()),
+             "the notice was not given the main window as its parent");
+    QVERIFY(m_log->text().contains(
+        QStringLiteral("-> xdg_toplevel@%1.set_title(\"Net Yet\")").arg(notice).toUtf8()));
+    QVERIFY2(m_log->waitFor(before, keyboardEnter), "the notice never got the keyboard");
+    const Limits fixed = limitsOf(notice);
+    QVERIFY2(!fixed.minimum.isEmpty() && fixed.minimum == fixed.maximum,
+             qPrintable(fixed.minimum + u'/' + fixed.maximum));
+
+    const qsizetype beforeMaximise = m_log->mark();
+    xdotool({QStringLiteral("key"), QStringLiteral("super+shift+m")});
+    QVERIFY2(m_log->waitFor(beforeMaximise,
+                            QRegularExpression(QStringLiteral("xdg_toplevel@%1\\.configure\\([1-9]")
+                                                   .arg(notice))),
+             "weston never maximised the notice");
+    QVERIFY(settles(notice, fixed));
+    QTest::qWait(300);
+    QCOMPARE(m_log->count(0, protocolError), 0);
+    QCOMPARE(m_program.state(), QProcess::Running);
 }
 
 QTEST_MAIN(ConfigureTest)

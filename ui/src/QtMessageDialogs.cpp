@@ -2,12 +2,14 @@
 #include "ui/QtMessageDialogs.h"
 
 #include "ui/Constants.h"
+#include "ui/FixedWindowSize.h"
 
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QSpacerItem>
+#include <QTimer>
 #include <QWindow>
 
 namespace ui {
@@ -64,6 +66,9 @@ MessageDialogs::Answer QtMessageDialogs::show(QWidget* parent, const QString& pr
         box.winId();
         box.windowHandle()->setTransientParent(owner->windowHandle());
     }
+    // The box takes its size as it is shown; kept then at that size, a
+    // compositor that maximises it anyway finds it ready for that size.
+    QTimer::singleShot(0, &box, [&box] { new FixedWindowSize(box, box.size()); });
     const int answer = box.exec();
     if (buttons != YesNo)
         return Ok;
