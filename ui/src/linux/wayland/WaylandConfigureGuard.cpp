@@ -8,8 +8,6 @@
 #include <QtCore/private/qobject_p.h>
 #include <qpa/qplatformwindow.h>
 
-#include <cstdio>
-
 // Read in the source of Qt's Wayland plugin 6.4: its native window is a
 // QObject of class QtWaylandClient::QWaylandWindow; every configuration
 // after the first is applied by invokeMethod(this, "applyConfigure",
@@ -58,8 +56,8 @@ void ConfigureGuard::watchNativeWindow()
     if (!native || !native->inherits(nativeClass) || slot < 0) {
         // Said once a window, on the standard error, since a compositor's
         // maximise will now end the program (tests look for these words).
-        std::fprintf(stderr, "%s the native window is no %s with a slot %s (Qt %s)\n",
-                     unsupportedReport, nativeClass, applySlot, qVersion());
+        qCritical("%s the native window is no %s with a slot %s (Qt %s)", unsupportedReport,
+                  nativeClass, applySlot, qVersion());
         return;
     }
     m_native = native;
