@@ -43,7 +43,6 @@ MessageDialogs::Answer QtMessageDialogs::show(QWidget* parent, const QString& pr
 {
     QWidget* owner = parent ? parent->window() : nullptr;
     QMessageBox box(owner);
-    box.setWindowFlags(dialogFlags);
     box.setWindowTitle(title.isEmpty() ? applicationTitle : title);
     box.setText(prompt);
     box.setIcon(QMessageBox::NoIcon);
@@ -54,6 +53,8 @@ MessageDialogs::Answer QtMessageDialogs::show(QWidget* parent, const QString& pr
     } else {
         box.setStandardButtons(QMessageBox::Ok);
     }
+    // Last: making the box modal gives it the default flags again.
+    box.setWindowFlags(dialogFlags);
     // The box sizes itself to its layout when shown, and keeps that size:
     // a row of the title's width widens it.
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
