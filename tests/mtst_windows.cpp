@@ -37,10 +37,7 @@ QString xprop(const QWidget* window, const char* property)
 
 // A window the window manager has taken in: it gives every window it
 // manages its frame's extents.
-bool managed(const QWidget* window)
-{
-    return xprop(window, "_NET_FRAME_EXTENTS").contains(u'=');
-}
+bool managed(const QWidget* window) { return xprop(window, "_NET_FRAME_EXTENTS").contains(u'='); }
 
 // The height of the window manager's title bar: the top of its frame.
 int titleBarHeight(const QWidget* window)
@@ -58,8 +55,7 @@ int widthForTitle(const QWidget* window)
     QFont font(QStringLiteral("sans-serif"));
     font.setPointSize(12);
     font.setBold(true);
-    return QFontMetrics(font).horizontalAdvance(window->windowTitle())
-           + 4 * titleBarHeight(window);
+    return QFontMetrics(font).horizontalAdvance(window->windowTitle()) + 4 * titleBarHeight(window);
 }
 
 } // namespace

@@ -56,7 +56,8 @@ void answerWhenOpen(Seen& seen, std::function<void(QMessageBox&)> answer, int tr
         seen.modality = box->windowModality();
         seen.flags = box->windowFlags();
         seen.parent = box->parentWidget();
-        seen.transientParent = box->windowHandle() ? box->windowHandle()->transientParent() : nullptr;
+        seen.transientParent =
+            box->windowHandle() ? box->windowHandle()->transientParent() : nullptr;
         seen.minimumSize = box->minimumSize();
         seen.maximumSize = box->maximumSize();
         answer(*box);

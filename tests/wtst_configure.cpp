@@ -69,14 +69,14 @@ private:
     QByteArray m_text;
 };
 
-const QRegularExpression sizeRequest(
-    QStringLiteral("-> xdg_toplevel@(\\d+)\\.set_(min|max)_size\\((\\d+), (\\d+)\\)"));
+const QRegularExpression
+    sizeRequest(QStringLiteral("-> xdg_toplevel@(\\d+)\\.set_(min|max)_size\\((\\d+), (\\d+)\\)"));
 const QRegularExpression newToplevel(QStringLiteral("new id xdg_toplevel@(\\d+)\\)"));
 const QRegularExpression keyboardEnter(QStringLiteral("wl_keyboard@\\d+\\.enter\\("));
 const QRegularExpression keyEvent(QStringLiteral("wl_keyboard@\\d+\\.key\\("));
 const QRegularExpression commit(QStringLiteral("-> wl_surface@\\d+\\.commit\\(\\)"));
-const QRegularExpression windowGeometry(
-    QStringLiteral("-> xdg_surface@(\\d+)\\.set_window_geometry\\(([^)]*)\\)"));
+const QRegularExpression
+    windowGeometry(QStringLiteral("-> xdg_surface@(\\d+)\\.set_window_geometry\\(([^)]*)\\)"));
 const QRegularExpression protocolError(QStringLiteral("wl_display@\\d+\\.error\\("));
 
 // A toplevel's limits as they stand after the requests logged so far.
@@ -217,18 +217,17 @@ void ConfigureTest::sizeLimitsOnlyWhenConfigured()
     const qsizetype beforeMaximise = m_log->mark();
     xdotool({QStringLiteral("key"), QStringLiteral("super+shift+m")});
     QVERIFY2(m_log->waitFor(beforeMaximise,
-                            QRegularExpression(QStringLiteral("xdg_toplevel@%1\\.configure\\([1-9]")
-                                                   .arg(main))),
+                            QRegularExpression(
+                                QStringLiteral("xdg_toplevel@%1\\.configure\\([1-9]").arg(main))),
              "weston never maximised the window");
     QVERIFY(m_log->count(beforeMaximise, sizeRequest) > 0);
     QVERIFY(settles(main, fixed));
     QTRY_COMPARE_WITH_TIMEOUT(m_log->since(0, windowGeometry).back().captured(2), geometryBefore,
                               patience);
     const QList<QRegularExpressionMatch> geometries = m_log->since(beforeMaximise, windowGeometry);
-    QVERIFY2(std::any_of(geometries.begin(), geometries.end(),
-                         [&](const QRegularExpressionMatch& m) {
-                             return m.captured(2) != geometryBefore;
-                         }),
+    QVERIFY2(std::any_of(
+                 geometries.begin(), geometries.end(),
+                 [&](const QRegularExpressionMatch& m) { return m.captured(2) != geometryBefore; }),
              "the window never took the compositor's size");
     QCOMPARE(m_program.state(), QProcess::Running);
     QCOMPARE(m_log->count(0, protocolError), 0);
@@ -277,8 +276,8 @@ void ConfigureTest::messageDialogAttachedAndKeptWhole()
     const qsizetype beforeMaximise = m_log->mark();
     xdotool({QStringLiteral("key"), QStringLiteral("super+shift+m")});
     QVERIFY2(m_log->waitFor(beforeMaximise,
-                            QRegularExpression(QStringLiteral("xdg_toplevel@%1\\.configure\\([1-9]")
-                                                   .arg(notice))),
+                            QRegularExpression(
+                                QStringLiteral("xdg_toplevel@%1\\.configure\\([1-9]").arg(notice))),
              "weston never maximised the notice");
     QVERIFY(settles(notice, fixed));
     QTest::qWait(300);

@@ -17,9 +17,8 @@ namespace {
 
 // Fixed, with a close box and a window menu, never a minimise or maximise
 // button: a question to answer, not a window to keep.
-constexpr Qt::WindowFlags dialogFlags = Qt::Dialog | Qt::CustomizeWindowHint
-                                        | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                                        | Qt::WindowCloseButtonHint;
+constexpr Qt::WindowFlags dialogFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                                        | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
 
 // The width a title bar needs to show the whole title. The desktop draws
 // the title in a font of its own, often bold and larger than the
