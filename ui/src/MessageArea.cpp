@@ -385,8 +385,10 @@ void MessageArea::undo()
     if (!m_history.canUndo())
         return;
     std::optional<CommandRoom> room;
-    if (!claimRoomFor(*m_history.newest(), room))
+    if (!claimRoomFor(*m_history.newest(), true, room)) {
+        emit outOfMemory();
         return;
+    }
     applyStep(m_history.takeUndo(), true);
 }
 
@@ -395,21 +397,34 @@ void MessageArea::redo()
     if (!m_history.canRedo())
         return;
     std::optional<CommandRoom> room;
-    if (!claimRoomFor(*m_history.nextRedo(), room))
+    if (!claimRoomFor(*m_history.nextRedo(), false, room)) {
+        emit outOfMemory();
         return;
+    }
     applyStep(m_history.takeRedo(), false);
 }
 
-bool MessageArea::claimRoomFor(const EditHistory::Step& step,
+bool MessageArea::claimRoomFor(const EditHistory::Step& step, bool backwards,
                                std::optional<CommandRoom>& room) const
 {
     // A step is taken only once its writes have the memory they need; else
     // it stays where it is, and so does the text.
     qsizetype longest = m_mirror.text().size();
-    for (const EditHistory::Replacement& change : step.changes)
+    qint64 added = 0; // the most line breaks the writes have added on the way
+    qint64 breaks = 0;
+    qint64 most = m_mirror.lineBreaks();
+    const qsizetype count = qsizetype(step.changes.size());
+    for (qsizetype i = 0; i < count; ++i) {
+        const EditHistory::Replacement& change = step.changes[std::size_t(backwards ? count - 1 - i : i)];
         longest = std::max({longest, change.removed.size(), change.inserted.size()});
+        const qint64 in = CommandRoom::lineBreaksOf(change.inserted);
+        const qint64 out = CommandRoom::lineBreaksOf(change.removed);
+        breaks += backwards ? out - in : in - out;
+        added = std::max(added, breaks);
+        most = std::max({most, in, out});
+    }
     try {
-        room.emplace(CommandRoom::forText(longest));
+        room.emplace(CommandRoom::forText(longest, std::max(most, m_mirror.lineBreaks() + added), added));
         return true;
     } catch (const std::bad_alloc&) {
         return false;
@@ -573,8 +588,11 @@ void MessageArea::insertPasted(const QString& text)
     // Nor when the write would not have the memory it needs.
     std::optional<CommandRoom> room;
     try {
-        room.emplace(CommandRoom::forText(m_mirror.text().size() + message.size()));
+        const qint64 added = CommandRoom::lineBreaksOf(message);
+        room.emplace(CommandRoom::forText(m_mirror.text().size() + message.size(),
+                                          m_mirror.lineBreaks() + added, added));
     } catch (const std::bad_alloc&) {
+        emit outOfMemory();
         return;
     }
     m_history.breakRun();
