@@ -12,17 +12,15 @@
 // one-character lines come a cost per character and a cost per line; the
 // ordinary lines check the two against a third shape.
 //
-// The commands: Load, Paste, Scramble, Undo and Redo through the main
-// window, each measured alone after the steps that lead to it. The claim
-// is the address space the command makes sure of before it writes; the
-// resident peak is what it touched, and the address-space peak is at least
-// the claim (the trial allocation itself) and above it only when the command
-// needed more than the seven eighths of the claim that it does not hold back
-// as a spare. "SHORT" marks a claim that the command went past; "ok" one
-// that held. The address space and resident memory the program keeps once
-// it is idle again follow.
+// The commands: Load, Paste, Scramble, Undo, Redo and Blank All through the
+// main window, each measured alone after the steps that lead to it: its
+// claim, the peak of resident memory it touched, and what the program keeps
+// once idle again. Then each runs again under an address-space limit of
+// what the process held before it, its claim and a little slack: "ok" when
+// it completes there, "SHORT" when the claim fell short and the process
+// died, "refused" when even the claim did not fit.
 //
-//   bench_textcost [--size 8M] [--shapes lines,long,short] [--commands ...]
+//   bench_textcost [--size 8M] [--shapes lines,long,short] [--commands load,...]
 #include "BenchUtil.h"
 #include "BenchWindows.h"
 
@@ -37,6 +35,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstring>
@@ -73,6 +73,10 @@ QString message(const QString& shape, qsizetype size)
         text.chop(1);
     return text;
 }
+
+// Address space a limited child may take beyond its claim: a thread's stack
+// and the pages the allocator rounds up to.
+constexpr rlim_t slack = 16 * 1024 * 1024;
 
 qsizetype lineBreaks(const QString& text) { return text.count(u'\n'); }
 
@@ -141,11 +145,13 @@ qint64 claimFor(const QString& command, const QString& text)
     // write as many lines as they replace.
     if (command == u"load" || command == u"paste")
         return ui::CommandRoom::forWrite(text, 0);
+    if (command == u"blankall")
+        return ui::CommandRoom::forText(0, 0, 0);
     return ui::CommandRoom::forText(text.size() + 2, lineBreaks(text), 0);
 }
 
-int childCommand(const QString& shape, qsizetype size, const QString& command,
-                 const QString& path)
+int childCommand(const QString& shape, qsizetype size, const QString& command, const QString& path,
+                 bool limited)
 {
     const QString text = message(shape, size);
     StaticClipboard clipboard;
@@ -176,6 +182,15 @@ int childCommand(const QString& shape, qsizetype size, const QString& command,
     resetResidentPeak();
     const Snapshot before;
     const qint64 claim = claimFor(command, text);
+    if (limited) {
+        // No more address space than the claim and a little slack: a claim
+        // too small ends the process, where Qt's allocations fail.
+        const rlim_t cap = rlim_t(before.size) * 1024 + rlim_t(claim) + slack
+                           + (command == u"load" ? rlim_t(3 * text.size()) : 0);
+        const rlimit limit{cap, cap};
+        if (setrlimit(RLIMIT_AS, &limit) != 0)
+            return 4;
+    }
     if (command == u"load")
         scripted.trigger("load", path);
     else if (command == u"paste")
@@ -184,17 +199,20 @@ int childCommand(const QString& shape, qsizetype size, const QString& command,
         scramble->click();
     else if (command == u"undo")
         area->undo();
-    else
+    else if (command == u"redo")
         area->redo();
+    else
+        scripted.window.findChild<QAction*>(QStringLiteral("wipe"))->trigger();
     settle();
     if (scripted.messages.shown != 0)
         return 3;
-    printGrowth(area->textLength(), area->lineBreaks(), before, long(claim / 1024));
+    printGrowth(text.size(), lineBreaks(text), before, long(claim / 1024));
     return 0;
 }
 
 struct Growth
 {
+    int exitCode = -1;
     bool ok = false;
     double characters = 0, breaks = 0, peakSize = 0, peakResident = 0, keptSize = 0,
            keptResident = 0, claim = 0;
@@ -205,6 +223,7 @@ Growth runChild(const QStringList& arguments)
     const ChildRun run = runSelf(arguments);
     Growth g;
     const QList<QByteArray> f = run.output.trimmed().split(' ');
+    g.exitCode = run.finished ? run.exitCode : -1;
     if (!run.finished || run.exitCode != 0 || f.size() != 7)
         return g;
     g.ok = true;
@@ -231,17 +250,19 @@ int main(int argc, char* argv[])
         QApplication app(argc, argv);
         return childBox(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toLongLong());
     }
-    if (argc >= 6 && std::strcmp(argv[1], "--command") == 0) {
+    if (argc >= 6
+        && (std::strcmp(argv[1], "--command") == 0 || std::strcmp(argv[1], "--limited") == 0)) {
         QApplication app(argc, argv);
         return childCommand(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toLongLong(),
-                            QString::fromLocal8Bit(argv[4]), QString::fromLocal8Bit(argv[5]));
+                            QString::fromLocal8Bit(argv[4]), QString::fromLocal8Bit(argv[5]),
+                            std::strcmp(argv[1], "--limited") == 0);
     }
     QApplication app(argc, argv);
     qsizetype size = 8 * 1024 * 1024;
     QStringList shapes{QStringLiteral("lines"), QStringLiteral("long"), QStringLiteral("short")};
-    QStringList commands{QStringLiteral("load"), QStringLiteral("paste"),
+    QStringList commands{QStringLiteral("load"),     QStringLiteral("paste"),
                          QStringLiteral("scramble"), QStringLiteral("undo"),
-                         QStringLiteral("redo")};
+                         QStringLiteral("redo"),     QStringLiteral("blankall")};
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], "--size") == 0) {
             QByteArray s(argv[++i]);
@@ -314,18 +335,17 @@ int main(int argc, char* argv[])
                 std::printf("  %-6s %-9s failed\n", qPrintable(shape), qPrintable(command));
                 continue;
             }
-            // The trial allocation reaches the claim by itself; the command
-            // holds an eighth of it back while it runs. Load has read the
-            // file (a byte a character) and decoded it (two) before it claims.
-            const double before = command == u"load" ? 3 * g.characters : 0;
-            const bool held = g.peakSize <= before + g.claim * 1.01 + 1024 * 1024
-                              && g.peakResident <= before + g.claim * 7 / 8;
-            short_ += held ? 0 : 1;
-            std::printf("  %-6s %-9s claim %7.1f  address-space peak %7.1f  resident peak "
-                        "%7.1f  kept: address space %7.1f resident %7.1f  %s\n",
-                        qPrintable(shape), qPrintable(command), mib(g.claim), mib(g.peakSize),
-                        mib(g.peakResident), mib(g.keptSize), mib(g.keptResident),
-                        held ? "ok" : "SHORT");
+            // Again, under an address-space limit of what the command had
+            // before it, its claim and a little slack.
+            const Growth limited =
+                runChild({QStringLiteral("--limited"), shape, sizeArgument, command, path});
+            const char* verdict = limited.ok ? "ok" : limited.exitCode == 3 ? "refused" : "SHORT";
+            short_ += limited.ok ? 0 : 1;
+            std::printf("  %-6s %-9s claim %7.1f  resident peak %7.1f  kept: address space %7.1f "
+                        "resident %7.1f  within the claim: %s\n",
+                        qPrintable(shape), qPrintable(command), mib(g.claim), mib(g.peakResident),
+                        mib(g.keptSize), mib(g.keptResident), verdict);
+            std::fflush(stdout);
         }
     }
     std::fflush(stdout);

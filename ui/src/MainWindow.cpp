@@ -426,8 +426,10 @@ void MainWindow::pasteChosen() { pasteClicked(); }
 void MainWindow::selectAllChosen() { m_editCommands->selectAll(); }
 void MainWindow::blankAllChosen()
 {
+    // It writes nothing new: the text box frees the old text, and the
+    // history keeps the string that the area let go.
     if (!runCommand(
-            messageRoom(), [this] { m_editCommands->blankAll(); }, messageIsLong()))
+            CommandRoom::forText(0, 0, 0), [this] { m_editCommands->blankAll(); }, messageIsLong()))
         reportOutOfMemory(*m_services.dialogs, this);
 }
 void MainWindow::mainNoticeChosen()

@@ -408,23 +408,30 @@ bool MessageArea::claimRoomFor(const EditHistory::Step& step, bool backwards,
                                std::optional<CommandRoom>& room) const
 {
     // A step is taken only once its writes have the memory they need; else
-    // it stays where it is, and so does the text.
-    qsizetype longest = m_mirror.text().size();
-    qint64 added = 0; // the most line breaks the writes have added on the way
-    qint64 breaks = 0;
-    qint64 most = m_mirror.lineBreaks();
+    // it stays where it is, and so does the text. What a write takes out
+    // frees its part of the text box first, and the history holds the
+    // strings already: the room is for the texts the writes put in and the
+    // text they leave, and the lines they add.
+    qsizetype length = m_mirror.text().size();
+    qsizetype longest = 0;
+    qint64 breaks = m_mirror.lineBreaks();
+    qint64 most = 0;
+    qint64 added = 0;
+    const qint64 start = breaks;
     const qsizetype count = qsizetype(step.changes.size());
     for (qsizetype i = 0; i < count; ++i) {
-        const EditHistory::Replacement& change = step.changes[std::size_t(backwards ? count - 1 - i : i)];
-        longest = std::max({longest, change.removed.size(), change.inserted.size()});
-        const qint64 in = CommandRoom::lineBreaksOf(change.inserted);
-        const qint64 out = CommandRoom::lineBreaksOf(change.removed);
-        breaks += backwards ? out - in : in - out;
-        added = std::max(added, breaks);
-        most = std::max({most, in, out});
+        const EditHistory::Replacement& change =
+            step.changes[std::size_t(backwards ? count - 1 - i : i)];
+        const QString& in = backwards ? change.removed : change.inserted;
+        const QString& out = backwards ? change.inserted : change.removed;
+        length += in.size() - out.size();
+        longest = std::max({longest, in.size(), length});
+        breaks += CommandRoom::lineBreaksOf(in) - CommandRoom::lineBreaksOf(out);
+        most = std::max(most, breaks);
+        added = std::max(added, breaks - start);
     }
     try {
-        room.emplace(CommandRoom::forText(longest, std::max(most, m_mirror.lineBreaks() + added), added));
+        room.emplace(CommandRoom::forText(longest, most, added));
         return true;
     } catch (const std::bad_alloc&) {
         return false;
