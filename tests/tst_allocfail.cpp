@@ -3,7 +3,8 @@
 // the first of the command, then the second, and so on to its last. After
 // each the program still runs, the text box shows exactly the message the
 // commands work on, and the command (or the undo) either did all it says or
-// nothing, and then said so where it has a way to ("File Error").
+// nothing, and then said so ("File Error" for Load, "Out Of Memory" for the
+// others).
 //
 // This program replaces the global operator new with one that counts the
 // allocations of the main thread and fails the chosen one once; like the
@@ -136,11 +137,13 @@ void AllocFailTest::everyAllocationOfACommand()
         const QString failure = QStringLiteral("allocation %1 of %2").arg(fail).arg(total);
         QVERIFY2(documentText(area) == now, qPrintable(failure));
         if (now == old) {
+            // Refused, and said so: Load as a file command, the others as
+            // what stopped them.
             ++refused;
-            if (command == u"load") {
-                QVERIFY2(f.dialogs.shown.size() == 1, qPrintable(failure));
-                QCOMPARE(f.dialogs.shown.front().prompt, QStringLiteral("File Error"));
-            }
+            QVERIFY2(f.dialogs.shown.size() == 1, qPrintable(failure));
+            QCOMPARE(f.dialogs.shown.front().prompt, command == u"load"
+                                                         ? QStringLiteral("File Error")
+                                                         : QStringLiteral("Out Of Memory"));
             QVERIFY2(area->history().canUndo() == undoing, qPrintable(failure));
             continue;
         }
