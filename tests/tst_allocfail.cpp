@@ -76,6 +76,7 @@ void AllocFailTest::everyAllocationOfACommand_data()
     QTest::newRow("Load") << QStringLiteral("load");
     QTest::newRow("Scramble") << QStringLiteral("Command1");
     QTest::newRow("Undo of a Scramble") << QStringLiteral("undo");
+    QTest::newRow("Redo of a Scramble") << QStringLiteral("redo");
 }
 
 void AllocFailTest::everyAllocationOfACommand()
@@ -92,8 +93,10 @@ void AllocFailTest::everyAllocationOfACommand()
     WindowFixture f(WindowFixture::Shown);
     ui::MessageArea* area = f.message();
     const QString start = QStringLiteral("THE MESSAGE\r\nAS IT WAS");
-    // What an undo takes back: the Scramble made just before.
+    // What an undo takes back: the Scramble made just before; what a redo
+    // brings back: that Scramble, once undone.
     const bool undoing = command == u"undo";
+    const bool redoing = command == u"redo";
     QString old = start;
     if (undoing) {
         area->setText(start);
@@ -105,6 +108,8 @@ void AllocFailTest::everyAllocationOfACommand()
     const auto run = [&] {
         if (command == u"undo")
             area->undo();
+        else if (command == u"redo")
+            area->redo();
         else if (QPushButton* button = f.button(command))
             button->click();
         else
@@ -113,8 +118,10 @@ void AllocFailTest::everyAllocationOfACommand()
     const auto prepare = [&] {
         area->setText(start);
         area->clearHistory();
-        if (undoing)
+        if (undoing || redoing)
             f.button("Command1")->click();
+        if (redoing)
+            area->undo();
         f.dialogs.shown.clear();
         if (command == u"load")
             f.files.confirm(path);
@@ -145,6 +152,7 @@ void AllocFailTest::everyAllocationOfACommand()
                                                          ? QStringLiteral("File Error")
                                                          : QStringLiteral("Out Of Memory"));
             QVERIFY2(area->history().canUndo() == undoing, qPrintable(failure));
+            QVERIFY2(area->history().canRedo() == redoing, qPrintable(failure));
             continue;
         }
         QVERIFY2(now == done, qPrintable(failure));

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The main window under a real address-space limit (prlimit --as) on
 // ordinary lines, lines of 1 Mi characters and a million lines of one letter:
-// Load, Paste, Scramble, Undo and Redo each either complete or are refused
+// Load, Paste (the button's and the text box's own), Scramble, Blank All,
+// Undo and Redo each either complete or are refused
 // aloud ("File Error" for Load, "Out Of Memory" for the others) with the
 // message as it was; the text box always shows text(); nothing crashes.
 //
@@ -22,8 +23,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QClipboard>
+#include <QMenu>
+
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -77,8 +82,9 @@ QString documentText(const ui::MessageArea* area)
 }
 
 // The driver: the window as the program starts it, the file of `shape`
-// written, then `steps` (load, paste, scramble, undo, redo) as a person
-// gives them: menu items, buttons, Ctrl+Z and Ctrl+Y. Prints per step
+// written, then `steps` (load, paste, keypaste, scramble, blankall, undo,
+// redo) as a person gives them: menu items, buttons, Ctrl+V, Ctrl+Z and
+// Ctrl+Y. Prints per step
 // "<step> done", "<step> refused <prompt>" or "<step> WRONG ..."; with
 // `baseOnly`, only the address space reached before the first step (KiB).
 int drive(const QString& shape, const QStringList& steps, const QString& folder, bool baseOnly)
@@ -107,7 +113,7 @@ int drive(const QString& shape, const QStringList& steps, const QString& folder,
     for (const QString& step : steps) {
         const QString before = area->text();
         const qsizetype shownBefore = f.dialogs.shown.size();
-        QString expected;
+        std::optional<QString> expected; // none: any change
         if (step == u"load") {
             f.files.confirm(path);
             f.action(QStringLiteral("load"))->trigger();
@@ -116,8 +122,21 @@ int drive(const QString& shape, const QStringList& steps, const QString& folder,
             f.clipboard.holdText(text);
             f.button(QStringLiteral("Pas"))->click();
             expected = QStringLiteral("{") + text + QStringLiteral("}");
+        } else if (step == u"keypaste") {
+            // The text box's own paste, at the caret. It reads the window's
+            // clipboard service, once Qt's clipboard holds something.
+            QApplication::clipboard()->setText(QStringLiteral("other"));
+            f.clipboard.holdText(text);
+            QTest::keyClick(area, Qt::Key_V, Qt::ControlModifier);
         } else if (step == u"scramble") {
             f.button(QStringLiteral("Command1"))->click();
+        } else if (step == u"blankall") {
+            QTest::keyClick(&f.window, Qt::Key_E, Qt::AltModifier);
+            QMenu* edit = f.window.findChild<QMenu*>(QStringLiteral("edit"));
+            if (!edit || !QTest::qWaitForWindowExposed(edit))
+                return 11;
+            QTest::keyClick(edit, Qt::Key_B);
+            expected = QString();
         } else if (step == u"undo") {
             QTest::keyClick(area, Qt::Key_Z, Qt::ControlModifier);
             expected = at > 0 ? texts[at - 1] : before;
@@ -137,7 +156,7 @@ int drive(const QString& shape, const QStringList& steps, const QString& folder,
             // Nothing to take back or bring back: the key does nothing.
             outcome = now == before && prompts.isEmpty() ? QStringLiteral("idle")
                                                          : QStringLiteral("WRONG idle key wrote");
-        } else if (now != before && prompts.isEmpty() && (expected.isNull() || now == expected)) {
+        } else if (now != before && prompts.isEmpty() && (!expected || now == *expected)) {
             outcome = QStringLiteral("done");
             if (step == u"undo") {
                 --at;
@@ -227,21 +246,23 @@ void MemoryCapTest::underAnAddressSpaceLimit_data()
 
     const QString steps = QStringLiteral("load,scramble,undo,redo,undo,redo,paste,undo,scramble");
     const QStringList done(9, QStringLiteral("done"));
-    QStringList refused{QStringLiteral("refused File Error"),
-                        QStringLiteral("done"),
-                        QStringLiteral("done"),
-                        QStringLiteral("done"),
-                        QStringLiteral("done"),
-                        QStringLiteral("done"),
-                        QStringLiteral("refused Out Of Memory"),
-                        QStringLiteral("done"),
-                        QStringLiteral("done")};
+    // Where even a Load does not fit, the text box's own paste is refused
+    // too; the prompt's Scramble and its steps go on.
+    const QString shortOfRoom = steps + QStringLiteral(",keypaste");
+    QStringList refused(10, QStringLiteral("done"));
+    refused[0] = QStringLiteral("refused File Error");
+    refused[6] = refused[9] = QStringLiteral("refused Out Of Memory");
     const QStringList any(9, QStringLiteral("any"));
+    // A million lines let go by Blank All leave their blocks' memory free in
+    // the heap, where taking them back finds it again.
+    QTest::addRow("short, Blank All taken back")
+        << QStringLiteral("short") << 1.4 << QStringLiteral("load,blankall,undo,redo,undo")
+        << QStringList(5, QStringLiteral("done"));
     for (const char* shape : {"lines", "long", "short"}) {
         const QString s = QLatin1String(shape);
         QTest::addRow("%s, room for all", shape) << s << 4.0 << steps << done;
         QTest::addRow("%s, room for a part", shape) << s << 1.4 << steps << any;
-        QTest::addRow("%s, room for half a Load", shape) << s << 0.5 << steps << refused;
+        QTest::addRow("%s, room for half a Load", shape) << s << 0.5 << shortOfRoom << refused;
     }
 }
 

@@ -5,6 +5,7 @@
 namespace ui {
 
 void keepHeapCloseToUse() {}
+long long reusableHeapBytes() { return 0; }
 void releaseFreedHeap() {}
 
 } // namespace ui
