@@ -176,6 +176,9 @@ int drive(const QString& shape, const QStringList& steps, const QString& folder,
         }
         wrong += outcome.startsWith(u"WRONG") ? 1 : 0;
         std::printf("%s %s\n", qPrintable(step), qPrintable(outcome));
+        // For the record of a failure: what the limit was up against.
+        std::fprintf(stderr, "after %s: address space %ld KiB, resident %ld KiB\n",
+                     qPrintable(step), statusKiB("VmSize"), statusKiB("VmRSS"));
         std::fflush(stdout);
     }
     return wrong == 0 ? 0 : 1;
@@ -253,8 +256,7 @@ void MemoryCapTest::underAnAddressSpaceLimit_data()
     refused[0] = QStringLiteral("refused File Error");
     refused[6] = refused[9] = QStringLiteral("refused Out Of Memory");
     const QStringList any(9, QStringLiteral("any"));
-    // A million lines let go by Blank All leave their blocks' memory free in
-    // the heap, where taking them back finds it again.
+    // A million lines let go by Blank All, and taken back.
     QTest::addRow("short, Blank All taken back")
         << QStringLiteral("short") << 1.4 << QStringLiteral("load,blankall,undo,redo,undo")
         << QStringList(5, QStringLiteral("done"));

@@ -2,7 +2,6 @@
 #include "ui/CommandRoom.h"
 
 #include "cipher/linebreak.h"
-#include "ui/HeapRelease.h"
 
 #include <algorithm>
 
@@ -29,14 +28,9 @@ constexpr qint64 spareShare = 8; // one eighth of the room
 
 qint64 CommandRoom::forText(qint64 length, qint64 lineBreaks, qint64 addedLineBreaks)
 {
-    // The blocks and layouts of added lines are small, and take first what
-    // the heap holds free (the lines of a text let go before, say by Blank
-    // All); the strings are big blocks of fresh address space each.
-    const qint64 blocks = std::max<qint64>(addedLineBreaks, 0) * bytesPerAddedLine;
-    const qint64 freshBlocks =
-        blocks > 0 ? std::max<qint64>(blocks - qint64(reusableHeapBytes()), 0) : 0;
     return std::max<qint64>(length, 0) * bytesPerCharacter
-           + std::max<qint64>(lineBreaks, 0) * bytesPerLine + freshBlocks + fixedBytes;
+           + std::max<qint64>(lineBreaks, 0) * bytesPerLine
+           + std::max<qint64>(addedLineBreaks, 0) * bytesPerAddedLine + fixedBytes;
 }
 
 qint64 CommandRoom::forWrite(const QString& text, qint64 currentLineBreaks)

@@ -35,8 +35,7 @@ public:
     // the document's map of its blocks, and a block and its layout for each
     // line added. A line that a write takes out frees its block before the
     // write's own are made, so a write of as many lines as it replaces pays
-    // no block of its own; nor does one that finds the heap's free chunks
-    // enough for its blocks.
+    // no block of its own.
     static qint64 forText(qint64 length, qint64 lineBreaks, qint64 addedLineBreaks);
     // The same for writing `text` over a text of `currentLineBreaks`.
     static qint64 forWrite(const QString& text, qint64 currentLineBreaks);

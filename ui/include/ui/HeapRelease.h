@@ -9,11 +9,6 @@ namespace ui {
 // unused space fills it.
 void keepHeapCloseToUse();
 
-// Bytes that the allocator holds free inside the address space it has,
-// which small blocks can take without asking the system for more: what the
-// text box freed of an earlier text. 0 where it cannot be told.
-long long reusableHeapBytes();
-
 // Hands the memory that the allocator holds free back to the system. After a
 // command that let big texts go, the freed pages would otherwise stay with
 // the program, scattered between the ones still in use, as large as its peak.

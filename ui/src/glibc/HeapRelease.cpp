@@ -21,13 +21,6 @@ void keepHeapCloseToUse()
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 }
 
-long long reusableHeapBytes()
-{
-    // Trimmed pages stay free chunks of the heap: used again, they come back
-    // without growing the address space.
-    return static_cast<long long>(mallinfo2().fordblks);
-}
-
 void releaseFreedHeap() { malloc_trim(0); }
 
 } // namespace ui

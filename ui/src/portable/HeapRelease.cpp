@@ -5,7 +5,6 @@
 namespace ui {
 
 void keepHeapCloseToUse() {}
-long long reusableHeapBytes() { return 0; }
 void releaseFreedHeap() {}
 
 } // namespace ui
