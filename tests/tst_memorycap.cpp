@@ -256,10 +256,14 @@ void MemoryCapTest::underAnAddressSpaceLimit_data()
     refused[0] = QStringLiteral("refused File Error");
     refused[6] = refused[9] = QStringLiteral("refused Out Of Memory");
     const QStringList any(9, QStringLiteral("any"));
-    // A million lines let go by Blank All, and taken back.
+    // Blank All writes nothing new and claims no room for the text it lets
+    // go, so it runs where a Scramble might not. Taking it back needs the
+    // blocks again, and where the heap keeps the address space of the old
+    // ones (freed, but below blocks still in use) it may be refused.
     QTest::addRow("short, Blank All taken back")
         << QStringLiteral("short") << 1.4 << QStringLiteral("load,blankall,undo,redo,undo")
-        << QStringList(5, QStringLiteral("done"));
+        << QStringList{QStringLiteral("done"), QStringLiteral("done"), QStringLiteral("any"),
+                       QStringLiteral("any"), QStringLiteral("any")};
     for (const char* shape : {"lines", "long", "short"}) {
         const QString s = QLatin1String(shape);
         QTest::addRow("%s, room for all", shape) << s << 4.0 << steps << done;
