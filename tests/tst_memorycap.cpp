@@ -30,6 +30,15 @@
 #include <cstring>
 #include <optional>
 
+// AddressSanitizer's shadow memory is terabytes of address space.
+#if defined(__SANITIZE_ADDRESS__)
+#define OSTAVEL_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define OSTAVEL_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 namespace {
 
 // Lines of 64 characters ("lines"), of 1 Mi less a little ("long"), or of
@@ -233,6 +242,10 @@ private slots:
 
 void MemoryCapTest::initTestCase()
 {
+#ifdef OSTAVEL_ADDRESS_SANITIZER
+    QSKIP("AddressSanitizer reserves terabytes of address space for its shadow memory, so no "
+          "address-space limit can be set; the builds without it run these rows");
+#endif
     if (QStandardPaths::findExecutable(QStringLiteral("prlimit")).isEmpty())
         QSKIP("prlimit (util-linux) is not installed");
 }
