@@ -21,8 +21,9 @@ set(posix_includes "#include ([<]unistd[.]h|[<]sys/|[<]fcntl[.]h|\"PosixFileWind
 # no toolkit options and so gets the windows platform; under Wine each child
 # takes 15 to 20 s to show its windows, menus and dialogs, so a Windows build
 # measures Windows' own UI fonts at three scales only (6 children).
-# The system's file dialogs need the windows platform too.
-set(windowed_tests tst_about tst_captions tst_windowsdialogs)
+# The system's file dialogs and the message area's face need the windows
+# platform too.
+set(windowed_tests tst_about tst_captions tst_windowsdialogs tst_windowsfonts)
 if(CMAKE_CROSSCOMPILING)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_SOURCE_DIR}/windows/wine-run.sh)
 endif()
