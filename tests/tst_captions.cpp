@@ -4,6 +4,8 @@
 // they open shows the window's font, not the desktop's. Each case runs in a
 // child process of its own, since a scale factor is read once, before the
 // application starts.
+#include "ScriptedFileDialogs.h"
+
 #include "ui/MainWindow.h"
 #include "ui/ProgramIcon.h"
 
@@ -154,7 +156,14 @@ int measure(int argc, char* argv[])
     popupFont.setItalic(true);
     for (const char* kind : {"QMenu", "QMenuBar", "QMessageBox", "QFileDialog"})
         QApplication::setFont(popupFont, kind);
+#ifdef Q_OS_WIN
+    // Windows' own Open dialog draws itself, in the system's fonts; the
+    // "File Error" that follows its Cancel is the program's.
+    ScriptedFileDialogs cancelled;
+    ui::MainWindow form1(ui::Services{.fileDialogs = &cancelled});
+#else
     ui::MainWindow form1;
+#endif
     form1.load();
     form1.show();
     form1.findChild<QAction*>(QStringLiteral("about"))->trigger();

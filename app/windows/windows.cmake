@@ -3,6 +3,12 @@
 # version information, installed beside the Qt it needs. tools/windows.sh
 # makes the portable zip and the installer from the installed tree.
 set_target_properties(Ostavel PROPERTIES WIN32_EXECUTABLE ON)
+# Windows 10 at the least, as the Qt it ships needs (its DLLs import
+# SHCORE and the api-ms-win-core-winrt sets): the header says so, and an
+# older Windows refuses the program outright.
+target_link_options(Ostavel PRIVATE
+                    -Wl,--major-subsystem-version,10,--minor-subsystem-version,0
+                    -Wl,--major-os-version,10,--minor-os-version,0)
 
 # The icon in every size Windows asks for, from the PNGs of the Linux icons;
 # the small sizes are scaled down from the 32-pixel program icon.
@@ -32,6 +38,7 @@ endfunction()
 ostavel_rc_text(OSTAVEL_RC_MAKER_NAME "${OSTAVEL_MAKER_NAME}")
 ostavel_rc_text(OSTAVEL_RC_DESCRIPTION "${PROJECT_DESCRIPTION}")
 ostavel_rc_text(OSTAVEL_RC_COMMENTS "${OSTAVEL_VERSION_COMMENTS}")
+ostavel_rc_text(OSTAVEL_RC_RIGHTS_LINE "${OSTAVEL_RIGHTS_LINE}")
 # "1.00" is 1, 0, 0, 0: missing parts count as 0.
 set(rc_parts)
 foreach(part MAJOR MINOR PATCH TWEAK)

@@ -21,7 +21,9 @@ set(posix_includes "#include ([<]unistd[.]h|[<]sys/|[<]fcntl[.]h|\"PosixFileWind
 # no toolkit options and so gets the windows platform; under Wine each child
 # takes 15 to 20 s to show its windows, menus and dialogs, so a Windows build
 # measures Windows' own UI fonts at three scales only (6 children).
-set(windowed_tests tst_about tst_captions)
+# The system's file dialogs and the message area's face need the windows
+# platform too.
+set(windowed_tests tst_about tst_captions tst_windowsdialogs tst_windowsfonts)
 if(CMAKE_CROSSCOMPILING)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_SOURCE_DIR}/windows/wine-run.sh)
 endif()
@@ -55,5 +57,10 @@ foreach(source ${test_sources})
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT 300 LABELS windows)
 endforeach()
+# tst_windowsprogram reads and starts the program built beside it, whose
+# windows share the desktop with the windowed tests.
+target_link_libraries(tst_windowsprogram PRIVATE version)
+add_dependencies(tst_windowsprogram Ostavel)
+set_tests_properties(tst_windowsprogram PROPERTIES RESOURCE_LOCK windows_desktop)
 message(STATUS "POSIX tests, not built for Windows: ${posix_tests}")
 add_subdirectory(fuzz)

@@ -9,6 +9,9 @@ cd "$(dirname "$0")/../.."
 build=$(realpath "$1")
 output=$(realpath "$2")
 export WINEPREFIX=$build/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# The tests' prefix, with the message area's face (tests/windows/wine-prefix.sh).
+source tests/windows/wine-prefix.sh
+prepare_wine_prefix
 program=$(winepath -w "$build/stage/Ostavel/Ostavel.exe")
 # shellcheck disable=SC2016 # expanded by the inner shell
 PROGRAM=$program OUTPUT=$output tests/with-xvfb.sh bash -c '

@@ -17,11 +17,8 @@ QString versionLine()
     return applicationTitle + QStringLiteral(" - Version ") + applicationVersion;
 }
 
-QString rightsLine()
-{
-    return QChar(0x00A9) + QLatin1Char(' ') + makerName()
-           + QStringLiteral(". All rights reserved.");
-}
+// The Windows version information carries the same line.
+QString rightsLine() { return QString::fromUtf8(OSTAVEL_RIGHTS_LINE); }
 
 QString programContactLine() { return QStringLiteral("About Ostavel:     ") + programAddress(); }
 

@@ -19,8 +19,8 @@
 #include "ui/NoHorizontalScrollBar.h"
 #include "ui/ProgramIcon.h"
 #include "ui/QtClipboard.h"
-#include "ui/QtFileDialogs.h"
 #include "ui/QtMessageDialogs.h"
+#include "ui/SystemFileDialogs.h"
 #include "ui/TextConvert.h"
 #include "ui/WindowFont.h"
 
@@ -129,7 +129,7 @@ MainWindow::MainWindow(Services services, QWidget* parent)
         m_services.dialogs = m_ownDialogs.get();
     }
     if (!m_services.fileDialogs) {
-        m_ownFileDialogs = std::make_unique<QtFileDialogs>();
+        m_ownFileDialogs = makeSystemFileDialogs();
         m_services.fileDialogs = m_ownFileDialogs.get();
     }
 

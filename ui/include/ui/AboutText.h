@@ -5,9 +5,10 @@
 
 namespace ui {
 
-// The texts of the About window. The maker's name and the two addresses are
-// build settings (OSTAVEL_MAKER_NAME, OSTAVEL_PROGRAM_ADDRESS,
-// OSTAVEL_PERSONAL_ADDRESS in ui/Config.h).
+// The texts of the About window. The maker's name, the rights line made from
+// it and the two addresses are build settings (OSTAVEL_MAKER_NAME,
+// OSTAVEL_RIGHTS_LINE, OSTAVEL_PROGRAM_ADDRESS, OSTAVEL_PERSONAL_ADDRESS in
+// ui/Config.h).
 QString makerName();
 QString programAddress();
 QString personalAddress();
