@@ -5,6 +5,9 @@
 #include "X11SelectionReader.h"
 
 #include "cipher/textlimits.h"
+#include "ui/BusyCursor.h"
+
+#include <xcb/xcb.h>
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -12,6 +15,7 @@
 #include <QMimeData>
 
 #include <chrono>
+#include <optional>
 
 namespace ui::clipboard {
 namespace {
@@ -26,9 +30,20 @@ std::chrono::steady_clock::time_point deadline()
     return std::chrono::steady_clock::now() + std::chrono::milliseconds(answerWaitMs);
 }
 
+// The read holds up the event loop, which would send the busy cursor to
+// the server only after it: it goes at once.
+void showBusyCursor(std::optional<BusyCursor>& busy)
+{
+    busy.emplace();
+    if (const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
+        xcb_flush(x11->connection());
+}
+
 std::optional<QString> readOther(X11Selection selection)
 {
-    return readX11Selection(selection, deadline(), maxTextBytes);
+    std::optional<BusyCursor> busy;
+    return readX11Selection(selection, std::chrono::milliseconds(answerWaitMs), maxTextBytes,
+                            {BusyCursor::noticeableWait, [&busy] { showBusyCursor(busy); }});
 }
 
 // As it ends, Qt asks the clipboard manager to save what this program owns

@@ -1,0 +1,102 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+"""An X11 clipboard owner that delivers its text slowly, piece by piece.
+
+Usage: slow-clipboard-owner.py SIZE PIECE DELAY_MS [STALL_AFTER]
+
+It takes the clipboard, prints "ready" and then "cursor C", C telling
+apart the cursor images that the pointer may show. It answers TARGETS with
+UTF8_STRING, and a request for UTF8_STRING with a piece-by-piece (INCR)
+transfer of SIZE bytes of text (words and line breaks) in pieces of PIECE
+bytes. Each answer, the list, the start of the transfer and every piece,
+goes out DELAY_MS after what it answers. With STALL_AFTER, it falls silent
+after that many pieces and answers nothing more.
+
+For every piece it sends it prints "piece N cursor C", C for the cursor
+the pointer shows at that moment.
+Runs until killed.
+"""
+import heapq
+import os
+import select
+import sys
+import time
+import zlib
+
+from Xlib import X
+from Xlib.ext import xfixes  # noqa: F401 (adds get_cursor_image)
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from xselection import SelectionOwner, answer_property  # noqa: E402
+
+size, piece, delay = int(sys.argv[1]), int(sys.argv[2]), int(sys.argv[3]) / 1000
+stall_after = int(sys.argv[4]) if len(sys.argv) > 4 else None
+line = b"slowly but surely the text arrives\n"
+text = (line * (size // len(line) + 1))[:size]
+
+owner = SelectionOwner()
+d = owner.display
+CLIPBOARD = owner.atom("CLIPBOARD")
+INCR = owner.atom("INCR")
+
+due = []  # (time, sequence, action)
+sequence = 0
+transfers = {}  # (requestor id, property) -> [requestor, offset, pieces sent]
+
+
+def later(action):
+    global sequence
+    sequence += 1
+    heapq.heappush(due, (time.monotonic() + delay, sequence, action))
+
+
+def cursor():
+    image = d.xfixes_get_cursor_image(owner.window)
+    return zlib.crc32(bytes(str(list(image.cursor_image)), "ascii"))
+
+
+def start(request):
+    prop = answer_property(request)
+    request.requestor.change_attributes(event_mask=X.PropertyChangeMask)
+    request.requestor.change_property(prop, INCR, 32, [len(text)])
+    owner.answer(request, prop)
+    transfers[(request.requestor.id, prop)] = [request.requestor, 0, 0]
+
+
+def send(key, prop):
+    transfer = transfers[key]
+    requestor, offset, sent = transfer
+    if stall_after is not None and sent >= stall_after:
+        return
+    chunk = text[offset : offset + piece]
+    requestor.change_property(prop, owner.utf8, 8, chunk)
+    d.flush()
+    transfer[1], transfer[2] = offset + len(chunk), sent + 1
+    print("piece %d cursor %d" % (sent + 1, cursor()), flush=True)
+    if not chunk:
+        del transfers[key]
+
+
+d.xfixes_query_version()
+owner.own_and_announce(CLIPBOARD, "the clipboard")
+print("cursor %d" % cursor(), flush=True)
+while True:
+    timeout = max(0, due[0][0] - time.monotonic()) if due else None
+    if not d.pending_events():
+        select.select([d], [], [], timeout)
+    while due and due[0][0] <= time.monotonic():
+        heapq.heappop(due)[2]()
+    while d.pending_events():
+        e = d.next_event()
+        if e.type == X.SelectionRequest and e.selection == CLIPBOARD:
+            if e.target == owner.targets:
+                later(lambda e=e: owner.offer_targets(e, [owner.targets, owner.utf8]))
+            elif e.target == owner.utf8:
+                later(lambda e=e: start(e))
+            else:
+                owner.answer(e, X.NONE)
+        elif e.type == X.PropertyNotify and e.state == X.PropertyDelete:
+            key = (e.window.id, e.atom)
+            if key in transfers:
+                later(lambda key=key, prop=e.atom: send(key, prop))
