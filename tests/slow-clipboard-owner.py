@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 """An X11 clipboard owner that delivers its text slowly, piece by piece.
 
-Usage: slow-clipboard-owner.py SIZE PIECE DELAY_MS [STALL_AFTER]
+Usage: slow-clipboard-owner.py SIZE PIECE DELAY_MS [STALL_AFTER [RESUME_MS]]
 
 It takes the clipboard, prints "ready" and then "cursor C", C telling
 apart the cursor images that the pointer may show. It answers TARGETS with
@@ -10,7 +10,8 @@ UTF8_STRING, and a request for UTF8_STRING with a piece-by-piece (INCR)
 transfer of SIZE bytes of text (words and line breaks) in pieces of PIECE
 bytes. Each answer, the list, the start of the transfer and every piece,
 goes out DELAY_MS after what it answers. With STALL_AFTER, it falls silent
-after that many pieces and answers nothing more.
+after that many pieces and answers nothing more; with RESUME_MS too, it
+goes on with the next piece that much later, as a program held up would.
 
 For every piece it sends it prints "piece N cursor C", C for the cursor
 the pointer shows at that moment.
@@ -32,6 +33,7 @@ from xselection import SelectionOwner, answer_property  # noqa: E402
 
 size, piece, delay = int(sys.argv[1]), int(sys.argv[2]), int(sys.argv[3]) / 1000
 stall_after = int(sys.argv[4]) if len(sys.argv) > 4 else None
+resume = int(sys.argv[5]) / 1000 if len(sys.argv) > 5 else None
 line = b"slowly but surely the text arrives\n"
 text = (line * (size // len(line) + 1))[:size]
 
@@ -45,10 +47,10 @@ sequence = 0
 transfers = {}  # (requestor id, property) -> [requestor, offset, pieces sent]
 
 
-def later(action):
+def later(action, wait=delay):
     global sequence
     sequence += 1
-    heapq.heappush(due, (time.monotonic() + delay, sequence, action))
+    heapq.heappush(due, (time.monotonic() + wait, sequence, action))
 
 
 def cursor():
@@ -64,10 +66,14 @@ def start(request):
     transfers[(request.requestor.id, prop)] = [request.requestor, 0, 0]
 
 
-def send(key, prop):
+def send(key, prop, resumed=False):
+    global stall_after
     transfer = transfers[key]
     requestor, offset, sent = transfer
-    if stall_after is not None and sent >= stall_after:
+    if stall_after is not None and sent >= stall_after and not resumed:
+        if resume is not None:
+            stall_after = None
+            later(lambda: send(key, prop, True), resume - delay)
         return
     chunk = text[offset : offset + piece]
     requestor.change_property(prop, owner.utf8, 8, chunk)

@@ -117,11 +117,13 @@ public:
         return true;
     }
 
-    // The next line it prints; empty when it prints none.
+    // The next line it prints, the event loop running meanwhile; empty when
+    // it prints none.
     QByteArray nextLine()
     {
+        QSignalSpy output(&m_process, &QProcess::readyReadStandardOutput);
         while (!m_process.canReadLine())
-            if (!m_process.waitForReadyRead(patience))
+            if (!output.wait(patience))
                 return {};
         return m_process.readLine().trimmed();
     }
@@ -243,15 +245,21 @@ private slots:
         QTest::addColumn<int>("piece");
         QTest::addColumn<int>("delay");
         QTest::addColumn<int>("stallAfter"); // pieces; 0 for never
+        QTest::addColumn<int>("resume");     // ms after the stall; 0 for never
         const int mib12 = (12 << 20) / 10; // 1.2 MiB, in 64 KiB pieces
         const int k64 = 64 << 10;
         QTest::newRow("1.2 MiB, a piece each 50 ms, Paste")
-            << Way::PasteButton << mib12 << k64 << 50 << 0;
-        QTest::newRow("1.2 MiB, a piece each 50 ms, Ctrl+V") << Way::CtrlV << mib12 << k64 << 50 << 0;
+            << Way::PasteButton << mib12 << k64 << 50 << 0 << 0;
+        QTest::newRow("1.2 MiB, a piece each 50 ms, Ctrl+V")
+            << Way::CtrlV << mib12 << k64 << 50 << 0 << 0;
         QTest::newRow("every step just inside the deadline")
-            << Way::PasteButton << 100 << 40 << justInside << 0;
-        QTest::newRow("silent mid-transfer, Paste") << Way::PasteButton << mib12 << k64 << 50 << 5;
-        QTest::newRow("silent mid-transfer, Ctrl+V") << Way::CtrlV << mib12 << k64 << 50 << 5;
+            << Way::PasteButton << 100 << 40 << justInside << 0 << 0;
+        QTest::newRow("silent mid-transfer, Paste")
+            << Way::PasteButton << mib12 << k64 << 50 << 5 << 0;
+        QTest::newRow("silent mid-transfer, Ctrl+V") << Way::CtrlV << mib12 << k64 << 50 << 5 << 0;
+        // Given up on, its transfer is taken to its end when it comes back.
+        QTest::newRow("silent mid-transfer, then back")
+            << Way::PasteButton << mib12 << k64 << 50 << 5 << answerWait + margin;
     }
 
     void slowOwner()
@@ -261,6 +269,7 @@ private slots:
         QFETCH(int, piece);
         QFETCH(int, delay);
         QFETCH(int, stallAfter);
+        QFETCH(int, resume);
         ui::QtClipboard desktop;
         WindowFixture f(WindowFixture::Active, &desktop);
         ui::MessageArea* area = f.message();
@@ -273,6 +282,8 @@ private slots:
         QStringList arguments{QString::number(size), QString::number(piece), QString::number(delay)};
         if (stallAfter)
             arguments << QString::number(stallAfter);
+        if (resume)
+            arguments << QString::number(resume);
         QVERIFY(other.startScript(QStringLiteral("slow-clipboard-owner.py"), arguments));
         const QByteArray resting = other.nextLine();
         QVERIFY2(resting.startsWith("cursor "), resting.constData());
@@ -306,6 +317,16 @@ private slots:
             QCOMPARE(area->text(), told ? QStringLiteral("{KEEP ME}") : QStringLiteral("KEEP ME"));
             QCOMPARE(f.dialogs.prompts(),
                      told ? QStringList{ui::clipboardErrorPrompt} : QStringList());
+            if (resume) {
+                // Each piece it sends is taken, while the program is idle,
+                // down to the last, empty one.
+                int pieces = stallAfter;
+                while (pieces < size / piece + 2) {
+                    const QByteArray line = other.nextLine();
+                    QVERIFY2(line.startsWith("piece "), "the owner waits for its piece to be taken");
+                    ++pieces;
+                }
+            }
         } else {
             const QString text = area->text();
             QVERIFY2(text.startsWith(way == Way::PasteButton ? u"{SLOWLY" : u"KEEP MESLOWLY"),

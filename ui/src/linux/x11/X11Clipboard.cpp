@@ -13,6 +13,8 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QPointer>
+#include <QSocketNotifier>
 
 #include <chrono>
 #include <optional>
@@ -39,11 +41,33 @@ void showBusyCursor(std::optional<BusyCursor>& busy)
         xcb_flush(x11->connection());
 }
 
+// The rest of a transfer given up on is taken whenever it comes, the
+// program idle or not: the owner serves nobody else until then.
+void watchUnfinishedTransfers()
+{
+    static QPointer<QSocketNotifier> watch;
+    const int fd = finishUnfinishedTransfers();
+    if (watch && (fd < 0 || watch->socket() != fd))
+        watch->setEnabled(false);
+    if (fd < 0)
+        return;
+    if (!watch || watch->socket() != fd) {
+        if (watch)
+            watch->deleteLater();
+        watch = new QSocketNotifier(fd, QSocketNotifier::Read, qApp);
+        QObject::connect(watch, &QSocketNotifier::activated, &watchUnfinishedTransfers);
+    }
+    watch->setEnabled(true);
+}
+
 std::optional<QString> readOther(X11Selection selection)
 {
     std::optional<BusyCursor> busy;
-    return readX11Selection(selection, std::chrono::milliseconds(answerWaitMs), maxTextBytes,
-                            {BusyCursor::noticeableWait, [&busy] { showBusyCursor(busy); }});
+    std::optional<QString> text =
+        readX11Selection(selection, std::chrono::milliseconds(answerWaitMs), maxTextBytes,
+                         {BusyCursor::noticeableWait, [&busy] { showBusyCursor(busy); }});
+    watchUnfinishedTransfers();
+    return text;
 }
 
 // As it ends, Qt asks the clipboard manager to save what this program owns

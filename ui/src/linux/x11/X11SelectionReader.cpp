@@ -58,7 +58,7 @@ xcb_connection_t* readingConnection()
 // piece, down to the owner's empty one: until then the owner serves nobody
 // else (xclip waits for it for ever). So a transfer given up on is taken on
 // to its end, the pieces thrown away; one whose owner fell silent is
-// finished whenever its pieces turn up during a later read.
+// finished whenever its pieces turn up: see finishUnfinishedTransfers().
 std::vector<std::pair<xcb_window_t, xcb_atom_t>>& unfinishedTransfers()
 {
     static std::vector<std::pair<xcb_window_t, xcb_atom_t>> transfers;
@@ -336,6 +336,20 @@ std::optional<QString> Session::read(X11Selection which)
 }
 
 } // namespace
+
+int finishUnfinishedTransfers()
+{
+    if (unfinishedTransfers().empty())
+        return -1;
+    xcb_connection_t* c = readingConnection();
+    if (!c || xcb_connection_has_error(c)) {
+        unfinishedTransfers().clear(); // its windows went with it
+        return -1;
+    }
+    while (Event event{xcb_poll_for_event(c)})
+        finishedUnfinished(c, *event);
+    return unfinishedTransfers().empty() ? -1 : xcb_get_file_descriptor(c);
+}
 
 std::optional<QString> readX11Selection(X11Selection selection,
                                         std::chrono::milliseconds patience, std::size_t maxBytes,

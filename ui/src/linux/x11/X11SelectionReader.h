@@ -33,4 +33,10 @@ std::optional<QString> readX11Selection(X11Selection selection,
                                         std::chrono::milliseconds patience, std::size_t maxBytes,
                                         SlowRead slow = {});
 
+// A piece-by-piece transfer that a read gave up on, its owner silent, holds
+// the owner up until the rest of it is taken. Takes what has arrived of
+// such transfers; gives the file descriptor on which more will arrive, or
+// -1 when none is left unfinished.
+int finishUnfinishedTransfers();
+
 } // namespace ui::clipboard
