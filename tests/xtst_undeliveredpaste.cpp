@@ -284,7 +284,7 @@ private slots:
             arguments << QString::number(stallAfter);
         if (resume)
             arguments << QString::number(resume);
-        QVERIFY(other.startScript(QStringLiteral("slow-clipboard-owner.py"), arguments));
+        QVERIFY(other.startScript(QStringLiteral("trickling-clipboard-owner.py"), arguments));
         const QByteArray resting = other.nextLine();
         QVERIFY2(resting.startsWith("cursor "), resting.constData());
         const QByteArray restingCursor = resting.mid(7);

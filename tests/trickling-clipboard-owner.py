@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 """An X11 clipboard owner that delivers its text slowly, piece by piece.
 
-Usage: slow-clipboard-owner.py SIZE PIECE DELAY_MS [STALL_AFTER [RESUME_MS]]
+Usage: trickling-clipboard-owner.py SIZE PIECE DELAY_MS [STALL_AFTER [RESUME_MS]]
 
 It takes the clipboard, prints "ready" and then "cursor C", C telling
 apart the cursor images that the pointer may show. It answers TARGETS with
