@@ -246,7 +246,7 @@ private slots:
         QTest::addColumn<int>("delay");
         QTest::addColumn<int>("stallAfter"); // pieces; 0 for never
         QTest::addColumn<int>("resume");     // ms after the stall; 0 for never
-        const int mib12 = (12 << 20) / 10; // 1.2 MiB, in 64 KiB pieces
+        const int mib12 = (12 << 20) / 10;   // 1.2 MiB, in 64 KiB pieces
         const int k64 = 64 << 10;
         QTest::newRow("1.2 MiB, a piece each 50 ms, Paste")
             << Way::PasteButton << mib12 << k64 << 50 << 0 << 0;
@@ -279,7 +279,8 @@ private slots:
         QCursor::setPos(area->mapToGlobal(area->rect().center()));
         QTRY_VERIFY(area->underMouse());
         Owner other;
-        QStringList arguments{QString::number(size), QString::number(piece), QString::number(delay)};
+        QStringList arguments{QString::number(size), QString::number(piece),
+                              QString::number(delay)};
         if (stallAfter)
             arguments << QString::number(stallAfter);
         if (resume)
@@ -323,7 +324,8 @@ private slots:
                 int pieces = stallAfter;
                 while (pieces < size / piece + 2) {
                     const QByteArray line = other.nextLine();
-                    QVERIFY2(line.startsWith("piece "), "the owner waits for its piece to be taken");
+                    QVERIFY2(line.startsWith("piece "),
+                             "the owner waits for its piece to be taken");
                     ++pieces;
                 }
             }

@@ -7,8 +7,6 @@
 #include "cipher/textlimits.h"
 #include "ui/BusyCursor.h"
 
-#include <xcb/xcb.h>
-
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -32,15 +30,6 @@ std::chrono::steady_clock::time_point deadline()
     return std::chrono::steady_clock::now() + std::chrono::milliseconds(answerWaitMs);
 }
 
-// The read holds up the event loop, which would send the busy cursor to
-// the server only after it: it goes at once.
-void showBusyCursor(std::optional<BusyCursor>& busy)
-{
-    busy.emplace();
-    if (const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
-        xcb_flush(x11->connection());
-}
-
 // The rest of a transfer given up on is taken whenever it comes, the
 // program idle or not: the owner serves nobody else until then.
 void watchUnfinishedTransfers()
@@ -60,12 +49,14 @@ void watchUnfinishedTransfers()
     watch->setEnabled(true);
 }
 
+// A read that takes long enough to be noticed shows that it is busy; Qt
+// sends the cursor to the server at once, the event loop held up or not.
 std::optional<QString> readOther(X11Selection selection)
 {
     std::optional<BusyCursor> busy;
     std::optional<QString> text =
         readX11Selection(selection, std::chrono::milliseconds(answerWaitMs), maxTextBytes,
-                         {BusyCursor::noticeableWait, [&busy] { showBusyCursor(busy); }});
+                         {BusyCursor::noticeableWait, [&busy] { busy.emplace(); }});
     watchUnfinishedTransfers();
     return text;
 }

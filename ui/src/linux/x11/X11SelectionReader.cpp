@@ -71,8 +71,7 @@ bool discardPiece(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property)
 {
     // Asked for none of its value, the server deletes only an empty piece.
     const Owned<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-        c, xcb_get_property(c, true, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 0),
-        nullptr));
+        c, xcb_get_property(c, true, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 0), nullptr));
     if (reply && reply->bytes_after == 0)
         return true;
     xcb_delete_property(c, window, property);
@@ -94,9 +93,8 @@ bool isNewValue(const xcb_generic_event_t& e, xcb_window_t window, xcb_atom_t pr
 bool finishedUnfinished(xcb_connection_t* c, const xcb_generic_event_t& e)
 {
     auto& transfers = unfinishedTransfers();
-    const auto it = std::find_if(transfers.begin(), transfers.end(), [&e](const auto& t) {
-        return isNewValue(e, t.first, t.second);
-    });
+    const auto it = std::find_if(transfers.begin(), transfers.end(),
+                                 [&e](const auto& t) { return isNewValue(e, t.first, t.second); });
     if (it == transfers.end())
         return false;
     if (discardPiece(c, it->first, it->second)) {
@@ -249,9 +247,8 @@ bool Session::takeIncrementally(QByteArray& bytes)
     xcb_connection_t* c = m_connection;
     bool full = false;
     while (true) {
-        const Event event = waitFor([this](const xcb_generic_event_t& e) {
-            return isNewValue(e, m_window, m_property);
-        });
+        const Event event = waitFor(
+            [this](const xcb_generic_event_t& e) { return isNewValue(e, m_window, m_property); });
         if (!event) {
             unfinishedTransfers().emplace_back(m_window, m_property);
             return false;
@@ -351,9 +348,8 @@ int finishUnfinishedTransfers()
     return unfinishedTransfers().empty() ? -1 : xcb_get_file_descriptor(c);
 }
 
-std::optional<QString> readX11Selection(X11Selection selection,
-                                        std::chrono::milliseconds patience, std::size_t maxBytes,
-                                        SlowRead slow)
+std::optional<QString> readX11Selection(X11Selection selection, std::chrono::milliseconds patience,
+                                        std::size_t maxBytes, SlowRead slow)
 {
     Session session(patience, maxBytes, std::move(slow));
     return session.read(selection);

@@ -29,9 +29,8 @@ struct SlowRead
 // A text longer than `maxBytes` is read only that far, and the rest of it
 // taken and thrown away, so that the owner is free to serve others: what it
 // gives back then is the text's beginning.
-std::optional<QString> readX11Selection(X11Selection selection,
-                                        std::chrono::milliseconds patience, std::size_t maxBytes,
-                                        SlowRead slow = {});
+std::optional<QString> readX11Selection(X11Selection selection, std::chrono::milliseconds patience,
+                                        std::size_t maxBytes, SlowRead slow = {});
 
 // A piece-by-piece transfer that a read gave up on, its owner silent, holds
 // the owner up until the rest of it is taken. Takes what has arrived of
