@@ -310,8 +310,10 @@ private slots:
             QVERIFY2(took <= answering + answerWait + margin, qPrintable(QString::number(took)));
         }
         // Past the first pieces the read has gone on for long enough to
-        // show that it is busy.
-        QVERIFY2(!sent.back().endsWith(" cursor " + restingCursor), sent.back().constData());
+        // show that it is busy. The last piece that the owner sent with the
+        // read still waiting on it: after the empty one, the read may be over.
+        const QByteArray& lastWaitedOn = stalls ? sent.back() : sent[sent.size() - 2];
+        QVERIFY2(!lastWaitedOn.endsWith(" cursor " + restingCursor), lastWaitedOn.constData());
 
         if (stalls) {
             const bool told = way == Way::PasteButton;
