@@ -343,8 +343,9 @@ private slots:
     }
 
     // A text past what the reader takes in, offered piece by piece: Paste
-    // refuses it, and takes the rest of it to its end, without which the
-    // owner (xclip) waits for ever and serves nobody else.
+    // refuses it, and the rest of it is taken to its end while the program
+    // goes on, without which the owner (xclip) waits for ever and serves
+    // nobody else.
     void refusedTransferIsFinished()
     {
         ui::QtClipboard desktop;
@@ -371,18 +372,26 @@ private slots:
                      file.fileName()});
         QVERIFY(changed.wait(patience));
 
+        QElapsedTimer pasting;
+        pasting.start();
         f.run(QStringLiteral("Pas"));
+        qInfo("Paste refused the text after %lld ms", pasting.elapsed());
         QCOMPARE(f.message()->text(), QStringLiteral("{KEEP ME}"));
         QCOMPARE(f.dialogs.prompts(), QStringList{ui::textTooLongPrompt});
 
-        // Another program pastes the whole text, and so does this one again.
+        // Another program pastes the whole text, and so does this one again:
+        // the event loop runs meanwhile, as under the dialog that says so.
         QProcess reader;
-        reader.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"),
-                                               QStringLiteral("clipboard")});
+        QSignalSpy finished(&reader, &QProcess::finished);
         qint64 got = 0;
         QObject::connect(&reader, &QProcess::readyReadStandardOutput,
                          [&] { got += reader.readAllStandardOutput().size(); });
-        QVERIFY2(reader.waitForFinished(patience), "xclip -o hung");
+        QElapsedTimer reading;
+        reading.start();
+        reader.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"),
+                                               QStringLiteral("clipboard")});
+        QVERIFY2(finished.wait(patience), "xclip -o hung");
+        qInfo("xclip -o had the text after %lld ms", reading.elapsed());
         got += reader.readAllStandardOutput().size();
         QCOMPARE(got, fileSize);
         f.dialogs.shown.clear();

@@ -38,6 +38,18 @@ constexpr std::array textFormats{TextFormat{"UTF8_STRING", true},
                                  TextFormat{"text/plain;charset=utf-8", true},
                                  TextFormat{"STRING", false}, TextFormat{"text/plain", true}};
 
+// A piece-by-piece transfer ends only when the requestor has taken every
+// piece, down to the owner's empty one: until then the owner serves nobody
+// else (xclip waits for it for ever). So a transfer that a read no longer
+// needs (the text is past maxBytes) or gave up on (its owner fell silent)
+// is taken on to its end, its pieces thrown away, whenever they turn up:
+// see finishUnfinishedTransfers().
+std::vector<std::pair<xcb_window_t, xcb_atom_t>>& unfinishedTransfers()
+{
+    static std::vector<std::pair<xcb_window_t, xcb_atom_t>> transfers;
+    return transfers;
+}
+
 // The program's one connection for these reads. A window that a read gave
 // up on stays: an owner that answers late writes to it harmlessly, where a
 // window gone would earn the owner an X error, which ends a program such as
@@ -48,21 +60,11 @@ xcb_connection_t* readingConnection()
     if (connection && xcb_connection_has_error(connection)) {
         xcb_disconnect(connection);
         connection = nullptr;
+        unfinishedTransfers().clear(); // their windows went with it
     }
     if (!connection)
         connection = xcb_connect(nullptr, nullptr);
     return connection;
-}
-
-// A piece-by-piece transfer ends only when the requestor has taken every
-// piece, down to the owner's empty one: until then the owner serves nobody
-// else (xclip waits for it for ever). So a transfer given up on is taken on
-// to its end, the pieces thrown away; one whose owner fell silent is
-// finished whenever its pieces turn up: see finishUnfinishedTransfers().
-std::vector<std::pair<xcb_window_t, xcb_atom_t>>& unfinishedTransfers()
-{
-    static std::vector<std::pair<xcb_window_t, xcb_atom_t>> transfers;
-    return transfers;
 }
 
 // Throws away the piece the owner has just put in `property` of `window`.
@@ -141,12 +143,16 @@ private:
     // Takes the property off the window, appending at most up to maxBytes.
     // False when the server refused.
     bool take(QByteArray& bytes, xcb_atom_t* type, bool* more = nullptr);
-    // The owner's pieces until its empty one; those past maxBytes are
-    // thrown away.
+    // The owner's pieces until its empty one; past maxBytes they are thrown
+    // away (discardRest()).
     bool takeIncrementally(QByteArray& bytes);
+    // Takes the rest of a transfer whose text is no longer needed.
+    void discardRest();
     // The next event that `wanted` accepts; null when the owner was silent
-    // for `patience`.
-    template <typename Wanted> Event waitFor(Wanted wanted);
+    // for `patience`, or `until` passed.
+    template <typename Wanted>
+    Event waitFor(Wanted wanted, std::chrono::steady_clock::time_point until =
+                                     std::chrono::steady_clock::time_point::max());
 
     xcb_connection_t* m_connection;
     std::chrono::milliseconds m_patience;
@@ -157,7 +163,7 @@ private:
     xcb_atom_t m_selection = XCB_ATOM_NONE;
     xcb_atom_t m_property = XCB_ATOM_NONE;
     xcb_atom_t m_incr = XCB_ATOM_NONE;
-    bool m_abandoned = false; // a request may still be answered
+    bool m_abandoned = false; // a request may still be answered, or a transfer go on
 };
 
 xcb_atom_t Session::atom(const char* name)
@@ -168,10 +174,11 @@ xcb_atom_t Session::atom(const char* name)
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
-template <typename Wanted> Event Session::waitFor(Wanted wanted)
+template <typename Wanted>
+Event Session::waitFor(Wanted wanted, std::chrono::steady_clock::time_point until)
 {
     xcb_connection_t* c = m_connection;
-    const auto deadline = std::chrono::steady_clock::now() + m_patience;
+    const auto deadline = std::min(until, std::chrono::steady_clock::now() + m_patience);
     while (true) {
         while (Event event{xcb_poll_for_event(c)}) {
             if (wanted(*event))
@@ -242,21 +249,32 @@ Session::Answer Session::convert(xcb_atom_t target, QByteArray& bytes, xcb_atom_
     return takeIncrementally(bytes) ? Answer::Delivered : Answer::Failed;
 }
 
+void Session::discardRest()
+{
+    // The rest is not needed, but the owner serves nobody else until it is
+    // taken: here for as long as one wait, so that it is free again when
+    // the command ends, and beyond that while the program goes on, so that
+    // an owner that never ends its text cannot hold the program.
+    const auto until = std::chrono::steady_clock::now() + m_patience;
+    while (const Event event = waitFor(
+               [this](const xcb_generic_event_t& e) { return isNewValue(e, m_window, m_property); },
+               until)) {
+        if (discardPiece(m_connection, m_window, m_property))
+            return;
+    }
+    unfinishedTransfers().emplace_back(m_window, m_property);
+    m_abandoned = true; // the window stays until the owner's empty piece
+}
+
 bool Session::takeIncrementally(QByteArray& bytes)
 {
     xcb_connection_t* c = m_connection;
-    bool full = false;
     while (true) {
         const Event event = waitFor(
             [this](const xcb_generic_event_t& e) { return isNewValue(e, m_window, m_property); });
         if (!event) {
             unfinishedTransfers().emplace_back(m_window, m_property);
             return false;
-        }
-        if (full) {
-            if (discardPiece(c, m_window, m_property))
-                return true;
-            continue;
         }
         const qsizetype before = bytes.size();
         bool more = false;
@@ -270,7 +288,10 @@ bool Session::takeIncrementally(QByteArray& bytes)
             xcb_delete_property(c, m_window, m_property);
             xcb_flush(c);
         }
-        full = more || std::size_t(bytes.size()) >= m_maxBytes;
+        if (more || std::size_t(bytes.size()) >= m_maxBytes) {
+            discardRest();
+            return true;
+        }
     }
 }
 
