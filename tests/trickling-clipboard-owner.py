@@ -2,19 +2,21 @@
 # SPDX-License-Identifier: MIT
 """An X11 clipboard owner that delivers its text slowly, piece by piece.
 
-Usage: trickling-clipboard-owner.py SIZE PIECE DELAY_MS [STALL_AFTER [RESUME_MS]]
+Usage: trickling-clipboard-owner.py SIZE|endless PIECE DELAY_MS [STALL_AFTER [RESUME_MS]]
 
 It takes the clipboard, prints "ready" and then "cursor C", C telling
 apart the cursor images that the pointer may show. It answers TARGETS with
 UTF8_STRING, and a request for UTF8_STRING with a piece-by-piece (INCR)
-transfer of SIZE bytes of text (words and line breaks) in pieces of PIECE
-bytes. Each answer, the list, the start of the transfer and every piece,
-goes out DELAY_MS after what it answers. With STALL_AFTER, it falls silent
-after that many pieces and answers nothing more; with RESUME_MS too, it
-goes on with the next piece that much later, as a program held up would.
+transfer of SIZE bytes of text (words and line breaks), or of a text that
+never ends, in pieces of PIECE bytes. Each answer, the list, the start of
+the transfer and every piece, goes out DELAY_MS after what it answers.
+With STALL_AFTER, it falls silent after that many pieces and answers
+nothing more; with RESUME_MS too, it goes on with the next piece that much
+later, as a program held up would.
 
-For every piece it sends it prints "piece N cursor C", C for the cursor
-the pointer shows at that moment.
+For every piece it sends (of an endless text, every sixteenth) it prints
+"piece N at T cursor C": T the monotonic clock in milliseconds, C the
+cursor the pointer shows then.
 Runs until killed.
 """
 import heapq
@@ -31,11 +33,21 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xselection import SelectionOwner, answer_property  # noqa: E402
 
-size, piece, delay = int(sys.argv[1]), int(sys.argv[2]), int(sys.argv[3]) / 1000
+endless = sys.argv[1] == "endless"
+size = 0 if endless else int(sys.argv[1])
+piece, delay = int(sys.argv[2]), int(sys.argv[3]) / 1000
 stall_after = int(sys.argv[4]) if len(sys.argv) > 4 else None
 resume = int(sys.argv[5]) / 1000 if len(sys.argv) > 5 else None
 line = b"slowly but surely the text arrives\n"
-text = (line * (size // len(line) + 1))[:size]
+lines = line * (piece // len(line) + 2)
+
+
+def text_at(offset, length):
+    """The text from `offset`, at most `length` bytes of it."""
+    length = length if endless else max(0, min(length, size - offset))
+    start = offset % len(line)
+    return lines[start : start + length]
+
 
 owner = SelectionOwner()
 d = owner.display
@@ -61,7 +73,7 @@ def cursor():
 def start(request):
     prop = answer_property(request)
     request.requestor.change_attributes(event_mask=X.PropertyChangeMask)
-    request.requestor.change_property(prop, INCR, 32, [len(text)])
+    request.requestor.change_property(prop, INCR, 32, [piece if endless else size])
     owner.answer(request, prop)
     transfers[(request.requestor.id, prop)] = [request.requestor, 0, 0]
 
@@ -75,11 +87,14 @@ def send(key, prop, resumed=False):
             stall_after = None
             later(lambda: send(key, prop, True), resume - delay)
         return
-    chunk = text[offset : offset + piece]
+    chunk = text_at(offset, piece)
     requestor.change_property(prop, owner.utf8, 8, chunk)
     d.flush()
     transfer[1], transfer[2] = offset + len(chunk), sent + 1
-    print("piece %d cursor %d" % (sent + 1, cursor()), flush=True)
+    if endless and (sent + 1) % 16:
+        return  # a full pipe would hold the owner up
+    at = time.clock_gettime(time.CLOCK_MONOTONIC) * 1000
+    print("piece %d at %d cursor %d" % (sent + 1, at, cursor()), flush=True)
     if not chunk:
         del transfers[key]
 

@@ -342,6 +342,60 @@ private slots:
         }
     }
 
+    // A text that never ends: Paste refuses it as soon as it has its fill,
+    // and takes the rest for one more wait at most; beyond that, while the
+    // program goes on, as long as the owner sends.
+    void endlessText()
+    {
+        ui::QtClipboard desktop;
+        WindowFixture f(WindowFixture::Shown, &desktop);
+        f.message()->setText(QStringLiteral("keep me"));
+        Owner other;
+        const int piece = 192 << 10; // within the largest request of the X protocol
+        QVERIFY(other.startScript(
+            QStringLiteral("trickling-clipboard-owner.py"),
+            {QStringLiteral("endless"), QString::number(piece), QStringLiteral("0")}));
+        QVERIFY(other.nextLine().startsWith("cursor "));
+
+        f.run(QStringLiteral("Pas"));
+        QElapsedTimer clock; // the monotonic clock, as the owner's
+        clock.start();
+        const qint64 returned = clock.msecsSinceReference();
+        QCOMPARE(f.message()->text(), QStringLiteral("{KEEP ME}"));
+        QCOMPARE(f.dialogs.prompts(), QStringList{ui::textTooLongPrompt});
+
+        // Each piece goes out as soon as the one before it is taken. From the
+        // piece that took the text past what the reader takes in, they go
+        // out at once for one wait; the next goes only once the program is
+        // idle again, after the Paste.
+        const auto sentAt = [](const QByteArray& line) {
+            return line.split(' ').value(3).toLongLong();
+        };
+        const qsizetype filling = 4 * qsizetype(cipher::TextLimits::maxCharacters + 1) / piece + 1;
+        QByteArray line;
+        do {
+            line = other.nextLine();
+            QVERIFY2(line.startsWith("piece "), "the owner waits for its piece to be taken");
+        } while (line.split(' ').value(1).toLongLong() < filling);
+        const qint64 filled = sentAt(line);
+        qint64 lastBefore = filled;
+        while (true) {
+            line = other.nextLine();
+            QVERIFY2(line.startsWith("piece "), "the owner waits for its piece to be taken");
+            if (sentAt(line) >= returned)
+                break;
+            lastBefore = sentAt(line);
+        }
+        const qint64 taking = lastBefore - filled;
+        qInfo("the rest was taken for %lld ms within the Paste", taking);
+        QVERIFY2(taking >= answerWait - margin && taking <= answerWait + margin,
+                 qPrintable(QString::number(taking)));
+        // And the owner is still served, the program idle.
+        for (int more = 0; more < 10; ++more)
+            QVERIFY2(other.nextLine().startsWith("piece "),
+                     "the owner waits for its piece to be taken");
+    }
+
     // A text past what the reader takes in, offered piece by piece: Paste
     // refuses it, and the rest of it is taken to its end while the program
     // goes on, without which the owner (xclip) waits for ever and serves
