@@ -33,7 +33,7 @@ void fill(ScriptedClipboard& clipboard, Held held, const QString& text)
 Q_DECLARE_METATYPE(Held)
 Q_DECLARE_METATYPE(ScriptedClipboard::Operation)
 
-// No edit command may show a dialog: the scripted dialogs record any that is shown.
+// The scripted dialogs record every dialog an edit command shows.
 class EditCommandsTest : public QObject
 {
     Q_OBJECT
@@ -153,25 +153,33 @@ private slots:
         QTest::addColumn<Held>("held");
         QTest::addColumn<QString>("clipboardText");
         QTest::addColumn<QString>("framed");
+        QTest::addColumn<QStringList>("prompts");
 
+        const QStringList none;
         QTest::newRow("lower case") << "Pas" << Held::Text << "hello world"
-                                    << "{HELLO WORLD}";
+                                    << "{HELLO WORLD}" << none;
         QTest::newRow("framed with spaces around, from the menu")
             << "paste" << Held::Text << "  {hello}  "
-            << "{HELLO}";
+            << "{HELLO}" << none;
         QTest::newRow("spaces inside the frame stay") << "Pas" << Held::Text << "{ hello }"
-                                                      << "{ HELLO }";
+                                                      << "{ HELLO }" << none;
         QTest::newRow("another program's LF line breaks") << "Pas" << Held::Text << "one\ntwo\n"
-                                                          << "{ONE\r\nTWO\r\n}";
+                                                          << "{ONE\r\nTWO\r\n}" << none;
+        // Nothing to paste is not a failure: no word.
         QTest::newRow("empty text") << "Pas" << Held::Text << ""
-                                    << "{}";
+                                    << "{}" << none;
         QTest::newRow("only a picture") << "paste" << Held::Picture << ""
-                                        << "{}";
+                                        << "{}" << none;
         QTest::newRow("nothing at all") << "Pas" << Held::Nothing << ""
-                                        << "{}";
-        QTest::newRow("unreadable: area kept, framed")
+                                        << "{}" << none;
+        // Offered and not delivered: the framed old message must not pass
+        // for the text pasted.
+        QTest::newRow("unreadable: area kept, framed, told")
             << "Pas" << Held::Unreadable << "not to be seen"
-            << "{ATTACK AT DAWN}";
+            << "{ATTACK AT DAWN}" << QStringList{ui::clipboardErrorPrompt};
+        QTest::newRow("unreadable, from the menu")
+            << "paste" << Held::Unreadable << "not to be seen"
+            << "{ATTACK AT DAWN}" << QStringList{ui::clipboardErrorPrompt};
     }
 
     void paste()
@@ -180,6 +188,7 @@ private slots:
         QFETCH(Held, held);
         QFETCH(QString, clipboardText);
         QFETCH(QString, framed);
+        QFETCH(QStringList, prompts);
 
         WindowFixture form(WindowFixture::Shown);
         fill(form.clipboard, held, clipboardText);
@@ -194,7 +203,7 @@ private slots:
         QCOMPARE(form.clipboard.calls(), QStringList{"text"});
         QCOMPARE(form.clipboard.heldText(), heldBefore);
         QCOMPARE(form.clipboard.holdsPicture(), pictureBefore);
-        QCOMPARE(form.dialogs.shown.size(), 0);
+        QCOMPARE(form.dialogs.prompts(), prompts);
     }
 
     void copyThenPasteChangesNothing()

@@ -29,12 +29,15 @@ bool EditCommands::copy()
 void EditCommands::paste()
 {
     bool tooLong = false;
+    bool unreadable = false;
     {
         MessageArea::EditGroup group(m_area);
-        // An unreadable clipboard leaves the area as it was; it is framed
-        // anyway. So does a text beyond the limits, and the user is told,
-        // so that the old message is not taken for the new one.
+        // A clipboard that offers text it does not deliver leaves the area
+        // as it was; it is framed anyway. So does a text beyond the limits.
+        // Either way the user is told, so that the old message is not taken
+        // for the new one.
         std::optional<QString> text = m_clipboard.text();
+        unreadable = !text;
         if (text) {
             // Upper-cased before the write, so that the area takes it in one.
             const std::optional<QString> message = MessageArea::admitted(*text);
@@ -50,6 +53,8 @@ void EditCommands::paste()
     }
     if (tooLong)
         m_dialogs.show(&m_window, textTooLongPrompt, MessageDialogs::OkOnly);
+    else if (unreadable)
+        m_dialogs.show(&m_window, clipboardErrorPrompt, MessageDialogs::OkOnly);
 }
 
 bool EditCommands::cut()

@@ -3,6 +3,8 @@
 
 #include <QtGlobal>
 
+#include <chrono>
+
 namespace ui {
 
 // The busy cursor over the whole program while it lives, when `shown`; the
@@ -20,6 +22,8 @@ public:
     // about 100 ms, the point where a window that does not answer looks
     // hung: Scramble of 1 MiB takes some 60 ms on a development machine.
     static constexpr qsizetype slowLength = 1 << 20;
+    // The same point for a command that waits on another program.
+    static constexpr std::chrono::milliseconds noticeableWait{100};
 
 private:
     bool m_shown;

@@ -7,6 +7,14 @@
 
 namespace ui {
 
+namespace clipboard {
+// How long the program that holds the clipboard is given to answer each
+// step of a read (the Wayland compositor has a deadline of its own,
+// ui/src/linux/wayland). Only a clipboard that is broken takes it: a working
+// one answers in milliseconds.
+constexpr int answerWaitMs = 1000;
+} // namespace clipboard
+
 // The system clipboard, plain text only.
 class Clipboard
 {
@@ -22,8 +30,9 @@ public:
     virtual bool setText(const QString& text) = 0;
     // The clipboard's plain text; the empty text when it holds no text (it is
     // empty, or holds only a picture or another format); nullopt when it
-    // cannot be read at all. Ends within about a second, whatever the
-    // program that holds the clipboard does.
+    // offers text that cannot be read. Goes on while the program that holds
+    // the clipboard keeps answering, however slowly, and ends within
+    // clipboard::answerWaitMs of its falling silent.
     virtual std::optional<QString> text() = 0;
     // The same for the primary selection, the text last selected anywhere,
     // which X11 pastes with the middle button. Where the platform has none,

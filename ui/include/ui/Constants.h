@@ -13,7 +13,8 @@ inline const QString applicationVersion = QStringLiteral(OSTAVEL_VERSION);
 inline const QString defaultKey = QStringLiteral(OSTAVEL_DEFAULT_KEY);
 // Every command that refuses a text for its size (cipher/textlimits.h) says so.
 inline const QString textTooLongPrompt = QStringLiteral("Text Too Long");
-// A Copy or Cut whose text did not reach the clipboard says so.
+// A Copy or Cut whose text did not reach the clipboard says so, and so does
+// a Paste of a clipboard that offered text and did not deliver it.
 inline const QString clipboardErrorPrompt = QStringLiteral("Clipboard Error");
 // A command, an undo or a redo refused for want of memory says so; Load and
 // Save say "File Error", and Copy and Cut "Clipboard Error".

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "ui/Clipboard.h"
+
 #include <QString>
 
 #include <memory>
@@ -9,11 +11,6 @@
 class QClipboard;
 
 namespace ui::clipboard {
-
-// How long another program is given to answer (the Wayland compositor has
-// a deadline of its own, ui/src/linux/wayland). Only a clipboard that is
-// broken takes it: a working one answers in milliseconds.
-constexpr int answerWaitMs = 1000;
 
 // QMimeData::text() would offer a URL list as text; only plain text counts.
 QString plainText(const QClipboard& clipboard);

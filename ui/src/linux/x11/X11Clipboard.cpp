@@ -5,13 +5,17 @@
 #include "X11SelectionReader.h"
 
 #include "cipher/textlimits.h"
+#include "ui/BusyCursor.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QPointer>
+#include <QSocketNotifier>
 
 #include <chrono>
+#include <optional>
 
 namespace ui::clipboard {
 namespace {
@@ -26,9 +30,35 @@ std::chrono::steady_clock::time_point deadline()
     return std::chrono::steady_clock::now() + std::chrono::milliseconds(answerWaitMs);
 }
 
+// The rest of a transfer given up on is taken whenever it comes, the
+// program idle or not: the owner serves nobody else until then.
+void watchUnfinishedTransfers()
+{
+    static QPointer<QSocketNotifier> watch;
+    const int fd = finishUnfinishedTransfers();
+    if (watch && (fd < 0 || watch->socket() != fd))
+        watch->setEnabled(false);
+    if (fd < 0)
+        return;
+    if (!watch || watch->socket() != fd) {
+        if (watch)
+            watch->deleteLater();
+        watch = new QSocketNotifier(fd, QSocketNotifier::Read, qApp);
+        QObject::connect(watch, &QSocketNotifier::activated, &watchUnfinishedTransfers);
+    }
+    watch->setEnabled(true);
+}
+
+// A read that takes long enough to be noticed shows that it is busy; Qt
+// sends the cursor to the server at once, the event loop held up or not.
 std::optional<QString> readOther(X11Selection selection)
 {
-    return readX11Selection(selection, deadline(), maxTextBytes);
+    std::optional<BusyCursor> busy;
+    std::optional<QString> text =
+        readX11Selection(selection, std::chrono::milliseconds(answerWaitMs), maxTextBytes,
+                         {BusyCursor::noticeableWait, [&busy] { busy.emplace(); }});
+    watchUnfinishedTransfers();
+    return text;
 }
 
 // As it ends, Qt asks the clipboard manager to save what this program owns
