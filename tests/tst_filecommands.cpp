@@ -194,6 +194,8 @@ void FileCommandsTest::loadPutsTheFileInTheArea_data()
     QTest::newRow("framed message") << QByteArray("{XQZ}\r\n") << QStringLiteral("{XQZ}\r\n");
     QTest::newRow("lone LF") << QByteArray("one\ntwo") << QStringLiteral("ONE\r\nTWO");
     QTest::newRow("lone CR") << QByteArray("one\rtwo") << QStringLiteral("ONE\r\nTWO");
+    QTest::newRow("ends in a lone CR") << QByteArray("ab\r") << QStringLiteral("AB\r\n");
+    QTest::newRow("begins with a lone LF") << QByteArray("\nab") << QStringLiteral("\r\nAB");
     QTest::newRow("LF CR is two breaks")
         << QByteArray("a\n\rb\r\n\r\nc") << QStringLiteral("A\r\n\r\nB\r\n\r\nC");
     QTest::newRow("code page letters")
@@ -212,6 +214,10 @@ void FileCommandsTest::loadPutsTheFileInTheArea()
 
     QCOMPARE(m_messages->prompts(), QStringList());
     QCOMPARE(area()->text(), text);
+    // The text box shows the same text, a block for each line.
+    QCOMPARE(
+        area()->document()->toRawText().replace(QChar::ParagraphSeparator, QStringLiteral("\r\n")),
+        text);
     QCOMPARE(area()->selectionStart(), 0);
     // The whole load, upper-casing included, is one undo step.
     area()->undo();

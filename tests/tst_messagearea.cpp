@@ -7,6 +7,7 @@
 
 #include "cipher/textlimits.h"
 #include "cipher/uppercase.h"
+#include "ui/Constants.h"
 #include "ui/TextConvert.h"
 
 #include <QAccessible>
@@ -60,6 +61,10 @@ private slots:
     void commandThatChangesNothingKeepsRedo_data();
     void commandThatChangesNothingKeepsRedo();
     void outOfMemoryFailsTheCommandAlone();
+    void commandLeftByAnExceptionIsTakenBack_data();
+    void commandLeftByAnExceptionIsTakenBack();
+    void writeMakesEveryLineBreakCrLf_data();
+    void writeMakesEveryLineBreakCrLf();
 };
 
 // Random steps, each followed now and then by undos and redos, against a
@@ -461,11 +466,37 @@ void MessageAreaTest::commandThatChangesNothingKeepsRedo()
     QCOMPARE(area->text(), QStringLiteral("X"));
 }
 
-// A clipboard that runs out of memory while it is read.
+// A clipboard that runs out of memory in one of its operations: by default
+// while it is read.
 class ExhaustedClipboard : public ScriptedClipboard
 {
 public:
-    std::optional<QString> text() override { throw std::bad_alloc(); }
+    explicit ExhaustedClipboard(Operation at = Text) : m_at(at) {}
+
+    bool clear() override
+    {
+        exhaustAt(Clear);
+        return ScriptedClipboard::clear();
+    }
+    bool setText(const QString& text) override
+    {
+        exhaustAt(SetText);
+        return ScriptedClipboard::setText(text);
+    }
+    std::optional<QString> text() override
+    {
+        exhaustAt(Text);
+        return ScriptedClipboard::text();
+    }
+
+private:
+    void exhaustAt(Operation operation) const
+    {
+        if (operation == m_at)
+            throw std::bad_alloc();
+    }
+
+    Operation m_at;
 };
 
 void MessageAreaTest::outOfMemoryFailsTheCommandAlone()
@@ -480,6 +511,87 @@ void MessageAreaTest::outOfMemoryFailsTheCommandAlone()
     QCOMPARE(area->history().undoSteps(), steps);
     f.button("Command1")->click();
     QVERIFY(area->text().startsWith(u'{'));
+}
+
+// Copy frames the message before it goes to the clipboard: a clipboard that
+// runs out of memory then leaves the command by an exception after its
+// first writes, and those are taken back. The message is the one before the
+// command, in the area's copy and in the text box alike, the history holds
+// no step of the command, and what could be redone still can.
+void MessageAreaTest::commandLeftByAnExceptionIsTakenBack_data()
+{
+    QTest::addColumn<int>("failing");
+    QTest::addColumn<QString>("command");
+    QTest::newRow("Copy, emptying the clipboard") << int(ScriptedClipboard::Clear) << "Cop";
+    QTest::newRow("Copy, putting the text") << int(ScriptedClipboard::SetText) << "Cop";
+    QTest::newRow("Cut, putting the text") << int(ScriptedClipboard::SetText) << "cut";
+}
+
+void MessageAreaTest::commandLeftByAnExceptionIsTakenBack()
+{
+    QFETCH(int, failing);
+    QFETCH(QString, command);
+    ExhaustedClipboard clipboard{ScriptedClipboard::Operation(failing)};
+    WindowFixture f(WindowFixture::Active, &clipboard);
+    MessageArea* area = f.message();
+    const QString before = QStringLiteral("  KEEP\r\nME  ");
+    area->setText(before);
+    area->setFocus();
+    area->setSelectionStart(int(before.size()));
+    QTest::keyClicks(area, QStringLiteral("x"));
+    area->undo();
+    QCOMPARE(area->text(), before);
+    const int undoSteps = area->history().undoSteps();
+    QCOMPARE(area->history().redoSteps(), 1);
+
+    f.run(command);
+
+    QCOMPARE(area->text(), before);
+    QCOMPARE(documentText(area), before);
+    QCOMPARE(area->history().undoSteps(), undoSteps);
+    QCOMPARE(area->history().redoSteps(), 1);
+    QCOMPARE(f.dialogs.prompts(), QStringList{ui::clipboardErrorPrompt});
+    area->redo();
+    QCOMPARE(area->text(), before + u'X');
+}
+
+// Whatever line breaks a write brings, the area holds each as CR LF, and
+// its copy of the text and the text box's blocks agree, at either end too.
+void MessageAreaTest::writeMakesEveryLineBreakCrLf_data()
+{
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("held");
+    QTest::newRow("lone CR at the end") << "ab\r"
+                                        << "AB\r\n";
+    QTest::newRow("lone CR at the start") << "\rab"
+                                          << "\r\nAB";
+    QTest::newRow("lone CR alone") << "\r"
+                                   << "\r\n";
+    QTest::newRow("lone LF at the start") << "\nab"
+                                          << "\r\nAB";
+    QTest::newRow("lone LF at the end") << "ab\n"
+                                        << "AB\r\n";
+    QTest::newRow("CR LF at the end") << "ab\r\n"
+                                      << "AB\r\n";
+    QTest::newRow("two CRs at the end") << "ab\r\r"
+                                        << "AB\r\n\r\n";
+    QTest::newRow("LF CR") << "a\n\rb"
+                           << "A\r\n\r\nB";
+}
+
+void MessageAreaTest::writeMakesEveryLineBreakCrLf()
+{
+    QFETCH(QString, written);
+    QFETCH(QString, held);
+    MessageArea area;
+    area.setText(written);
+    QCOMPARE(area.text(), held);
+    QCOMPARE(documentText(&area), held);
+    QCOMPARE(area.document()->blockCount(), int(held.count(QStringLiteral("\r\n"))) + 1);
+    // Written again over a text of its own, as a command's steps write.
+    area.setText(QStringLiteral("{") + written);
+    QCOMPARE(area.text(), u'{' + held);
+    QCOMPARE(documentText(&area), u'{' + held);
 }
 
 QTEST_MAIN(MessageAreaTest)
