@@ -255,10 +255,22 @@ void FileCommandsTest::loadFailureKeepsTheArea()
     } else if (kind == QStringLiteral("dangling")) {
         QVERIFY(QFile::link(path(QStringLiteral("gone.txt")), target));
     } else if (kind == QStringLiteral("unreadable")) {
-        if (runningAsRoot())
-            QSKIP("root reads a file whatever its mode");
         writeBytes(target, "secret");
         QCOMPARE(::chmod(native.constData(), 0200), 0);
+        if (runningAsRoot()) {
+            // Root reads a file whatever its mode: the Load is another user's.
+            openToOthers(m_dir->path());
+            const QByteArray outcome = inChildProcess(
+                [&] {
+                    area()->setText(QStringLiteral("KEEP ME"));
+                    m_files->confirm(target);
+                    load();
+                    return (m_messages->prompts().join(u'|') + u'#' + area()->text()).toUtf8();
+                },
+                true);
+            QCOMPARE(outcome, (fileError + QStringLiteral("#KEEP ME")).toUtf8());
+            return;
+        }
 #endif
     } else if (kind == QStringLiteral("too long")) {
         QFile file(target);
@@ -768,7 +780,8 @@ void FileCommandsTest::failedWriteThroughSaveKeepsTheOldFile()
     std::unique_ptr<SmallFilesystem> filesystem;
     if (fullDisk) {
         if (!runningAsRoot())
-            QSKIP("mounting a 64 KiB tmpfs needs root; the file size limit row covers this");
+            QSKIP("needs root, to mount a 64 KiB tmpfs (CI runs as root); the file size limit "
+                  "row covers the rest");
         filesystem = std::make_unique<SmallFilesystem>(folder);
         if (!filesystem->mounted())
             QSKIP("could not mount a 64 KiB tmpfs here; the file size limit row covers this");
@@ -884,7 +897,7 @@ void FileCommandsTest::saveInPlaceWhereTheFolderTakesNoTemporaryFile()
     std::unique_ptr<SmallFilesystem> mounted;
     if (filesystem != QStringLiteral("disk")) {
         if (!runningAsRoot())
-            QSKIP("mounting a file system needs root");
+            QSKIP("needs root, to mount a tmpfs or a ramfs (CI runs as root)");
         mounted = std::make_unique<SmallFilesystem>(
             folder, filesystem == QStringLiteral("ramfs") ? "ramfs" : "tmpfs");
         if (!mounted->mounted())
