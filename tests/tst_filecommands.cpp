@@ -8,6 +8,8 @@
 #include "ui/QtFileDialogs.h"
 #include "ui/TextFile.h"
 
+#include "../ui/src/file/ReadToEnd.h"
+
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
@@ -157,6 +159,8 @@ private slots:
     void dialogsOfferTextFilesAndTheLastPath();
     void qtDialogCompletesOnlyTheSaveName_data();
     void qtDialogCompletesOnlyTheSaveName();
+    void readingGoesToTheEndWhateverTheLengthSaid_data();
+    void readingGoesToTheEndWhateverTheLengthSaid();
 #ifdef Q_OS_UNIX
     void loadReadsToTheEndWhateverLengthIsReported_data();
     void loadReadsToTheEndWhateverLengthIsReported();
@@ -180,6 +184,51 @@ private slots:
 };
 
 void FileCommandsTest::init() { setUpFileWindow(); }
+
+// The read loop that both platforms' Load use: the length a file reports
+// only sizes the buffer, and the bytes it holds are what comes in, up to
+// the most Load takes. (A file may grow while it is read; files under /proc
+// report 0.)
+void FileCommandsTest::readingGoesToTheEndWhateverTheLengthSaid_data()
+{
+    QTest::addColumn<qint64>("reported");
+    QTest::addColumn<qint64>("held");
+    QTest::addColumn<qint64>("most");
+    QTest::addColumn<bool>("read");
+    QTest::newRow("as reported") << qint64(100) << qint64(100) << qint64(1000) << true;
+    QTest::newRow("reports fewer") << qint64(4) << qint64(100000) << qint64(1000000) << true;
+    QTest::newRow("reports none") << qint64(0) << qint64(100000) << qint64(1000000) << true;
+    QTest::newRow("reports more") << qint64(5000) << qint64(100) << qint64(10000) << true;
+    QTest::newRow("holds the most") << qint64(10) << qint64(50000) << qint64(50000) << true;
+    QTest::newRow("holds more than the most")
+        << qint64(10) << qint64(50001) << qint64(50000) << false;
+    QTest::newRow("reports more than the most")
+        << qint64(50001) << qint64(10) << qint64(50000) << false;
+}
+
+void FileCommandsTest::readingGoesToTheEndWhateverTheLengthSaid()
+{
+    QFETCH(qint64, reported);
+    QFETCH(qint64, held);
+    QFETCH(qint64, most);
+    QFETCH(bool, read);
+    QByteArray file(qsizetype(held), Qt::Uninitialized);
+    for (qsizetype i = 0; i < file.size(); ++i)
+        file[i] = char('a' + i % 26);
+    qint64 at = 0;
+    // A file that hands over at most 7000 bytes a read, as a pipe or a
+    // growing file does.
+    const auto readSome = [&](char* into, qint64 room) -> qint64 {
+        const qint64 n = std::min({room, held - at, qint64(7000)});
+        std::copy_n(file.constData() + at, n, into);
+        at += n;
+        return n;
+    };
+    const std::optional<QByteArray> got = ui::file::readToEnd(reported, most, readSome);
+    QCOMPARE(got.has_value(), read);
+    if (read)
+        QVERIFY(*got == file);
+}
 
 void FileCommandsTest::cleanup() { tearDownFileWindow(); }
 
