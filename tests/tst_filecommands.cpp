@@ -359,6 +359,9 @@ void FileCommandsTest::limitsOfTheMessageArea_data()
     QTest::newRow("framed run") << '{' + longest + '}' << true;
     QTest::newRow("longest run after CR LF") << "x\r\n" + longest + 'w' << true;
     QTest::newRow("too long after a lone CR") << "\r" + longest + "ww" << false;
+    // A space or a tab ends a run, as a line break does.
+    QTest::newRow("runs apart by a tab") << longest + '\t' + longest << true;
+    QTest::newRow("runs apart by a space") << longest + ' ' + longest << true;
     QTest::newRow("most LF breaks") << QByteArray(TextLimits::maxLineBreaks - 1, '\n') << true;
     QTest::newRow("one LF too many") << QByteArray(TextLimits::maxLineBreaks, '\n') << false;
     QTest::newRow("CR LF is one break")

@@ -131,6 +131,27 @@ private:
 
 QByteArray pasted() { return run(QStringLiteral("wl-paste"), {QStringLiteral("-n")}).out; }
 
+// Whether a key pressed now reaches a window of this program. The
+// compositor sends it only after every request this program sent before
+// has been handled, so it arrives only while the connection holds.
+bool keyStillArrives()
+{
+    struct Watch : QObject
+    {
+        bool seen = false;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            seen = seen || event->type() == QEvent::KeyPress;
+            return false;
+        }
+    } watch;
+    qApp->installEventFilter(&watch);
+    press({QStringLiteral("shift")});
+    const bool arrived = QTest::qWaitFor([&] { return watch.seen; }, patience);
+    qApp->removeEventFilter(&watch);
+    return arrived;
+}
+
 // While it exists, weston's messages to this program are held back 1.5 s
 // (tests/slow-compositor.py), as on a busy machine.
 class SlowCompositor
@@ -473,7 +494,7 @@ void WaylandTest::compositorMaximisingNeverEndsTheProgram()
     QCOMPARE(window->windowHandle()->maximumSize(), size);
     QCOMPARE(content->geometry(), place);
     // Still connected: the compositor still answers this program.
-    QTest::qWait(300);
+    QVERIFY(keyStillArrives());
     QCOMPARE(m_window->messageArea()->text(), QStringLiteral("KEEP THIS"));
     QVERIFY(window->isVisible());
 }
