@@ -17,6 +17,7 @@
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
 
 using ui::MessageArea;
 
@@ -377,8 +378,13 @@ void MessageAreaTest::limitsOnTheWayIn()
     area->setText(QString());
     QMimeData data;
     data.setText(text);
+    // What it refuses never reaches the text box, which would lay it all
+    // out to put it in and take it out again.
+    QSignalSpy documentChanged(area->document(), &QTextDocument::contentsChanged);
     insertFrom(area, &data);
     QCOMPARE(area->text().isEmpty(), !fits && !text.isEmpty());
+    if (!fits)
+        QCOMPARE(documentChanged.count(), 0);
 }
 
 // Scrambles and unscrambles of a 1 MiB message, more than the budget holds,
