@@ -66,6 +66,9 @@ private slots:
     void commandLeftByAnExceptionIsTakenBack();
     void writeMakesEveryLineBreakCrLf_data();
     void writeMakesEveryLineBreakCrLf();
+    void runsOfKeysAreOneStep_data();
+    void runsOfKeysAreOneStep();
+    void historyKeepsAtLeastItsMinimumBudget();
 };
 
 // Random steps, each followed now and then by undos and redos, against a
@@ -598,6 +601,81 @@ void MessageAreaTest::writeMakesEveryLineBreakCrLf()
     area.setText(QStringLiteral("{") + written);
     QCOMPARE(area.text(), u'{' + held);
     QCOMPARE(documentText(&area), u'{' + held);
+}
+
+// Keys pressed in a run make one step, as in text editors: letters typed
+// one after another, Backspaces, Deletes; a space typed after a letter
+// starts a step of its own, and so does a run of another kind. After an
+// undo, a new edit leaves nothing to redo.
+void MessageAreaTest::runsOfKeysAreOneStep_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<QString>("keys");       // '<' is Backspace, '>' Delete
+    QTest::addColumn<QStringList>("undone"); // the text after each undo
+    QTest::newRow("letters") << "AB" << 2 << "cde" << QStringList{"AB"};
+    QTest::newRow("a word after a space") << "AB" << 2 << "cd ef" << QStringList{"ABCD", "AB"};
+    QTest::newRow("Backspaces") << "ABCDE" << 5 << "<<<" << QStringList{"ABCDE"};
+    QTest::newRow("Deletes") << "ABCDE" << 1 << ">>>" << QStringList{"ABCDE"};
+    QTest::newRow("letters after Backspaces")
+        << "ABCDE" << 5 << "<<xy" << QStringList{"ABC", "ABCDE"};
+}
+
+void MessageAreaTest::runsOfKeysAreOneStep()
+{
+    QFETCH(QString, start);
+    QFETCH(int, caret);
+    QFETCH(QString, keys);
+    QFETCH(QStringList, undone);
+    WindowFixture f;
+    MessageArea* area = f.message();
+    area->setText(start);
+    area->clearHistory();
+    area->setFocus();
+    area->setSelectionStart(caret);
+    for (const QChar key : keys) {
+        if (key == u'<')
+            QTest::keyClick(area, Qt::Key_Backspace);
+        else if (key == u'>')
+            QTest::keyClick(area, Qt::Key_Delete);
+        else
+            QTest::keyClicks(area, QString(key));
+    }
+    const QString typed = area->text();
+    for (const QString& text : undone) {
+        QVERIFY(area->history().canUndo());
+        area->undo();
+        QCOMPARE(area->text(), text);
+    }
+    QVERIFY(!area->history().canUndo());
+    area->redo();
+    QCOMPARE(area->text(), undone.size() > 1 ? undone.at(undone.size() - 2) : typed);
+    QVERIFY(area->history().canUndo());
+    QTest::keyClick(area, Qt::Key_Q);
+    QVERIFY(!area->history().canRedo());
+    const QString now = area->text();
+    area->redo();
+    QCOMPARE(area->text(), now);
+}
+
+// A short message keeps far more than eight bytes a character: the last 40
+// Scrambles of half a MiB (about 40 MiB of history) can all be undone.
+void MessageAreaTest::historyKeepsAtLeastItsMinimumBudget()
+{
+    WindowFixture f;
+    MessageArea* area = f.message();
+    const QString line = QStringLiteral("A LINE OF THE MESSAGE\r\n");
+    area->setText(line.repeated(512 * 1024 / line.size()));
+    area->clearHistory();
+    const int commands = 40;
+    for (int i = 0; i < commands; ++i)
+        f.button("Command1")->click();
+    QCOMPARE(area->history().undoSteps(), commands);
+    qInfo("%d Scrambles of %lld characters hold %lld bytes", commands,
+          qlonglong(area->textLength()), qlonglong(area->history().bytes()));
+    for (int i = 0; i < commands; ++i)
+        area->undo();
+    QVERIFY(area->text().startsWith(QStringLiteral("A LINE OF")));
 }
 
 QTEST_MAIN(MessageAreaTest)
