@@ -507,7 +507,9 @@ void MainWindowTest::busyCursorWhileLongCommandsRun()
     MessageArea* area = f.message();
     f.clipboard.holdText(QStringLiteral("pasted"));
     const QString line = QStringLiteral("A LINE OF THE MESSAGE\r\n");
-    area->setText(longMessage ? line.repeated(ui::BusyCursor::slowLength / line.size() + 1) : line);
+    // From a message of 1 Mi characters on, as users are told.
+    const qsizetype promisedLength = 1024 * 1024;
+    area->setText(longMessage ? line.repeated(promisedLength / line.size() + 1) : line);
     if (command == u"undo")
         area->setText(QStringLiteral("X")); // undone, the message comes back
 

@@ -614,6 +614,7 @@ void MessageAreaTest::runsOfKeysAreOneStep_data()
     QTest::addColumn<QString>("keys");       // '<' is Backspace, '>' Delete
     QTest::addColumn<QStringList>("undone"); // the text after each undo
     QTest::newRow("letters") << "AB" << 2 << "cde" << QStringList{"AB"};
+    QTest::newRow("letters in the middle") << "AB" << 1 << "cd" << QStringList{"AB"};
     QTest::newRow("a word after a space") << "AB" << 2 << "cd ef" << QStringList{"ABCD", "AB"};
     QTest::newRow("Backspaces") << "ABCDE" << 5 << "<<<" << QStringList{"ABCDE"};
     QTest::newRow("Deletes") << "ABCDE" << 1 << ">>>" << QStringList{"ABCDE"};
@@ -648,6 +649,8 @@ void MessageAreaTest::runsOfKeysAreOneStep()
         QCOMPARE(area->text(), text);
     }
     QVERIFY(!area->history().canUndo());
+    // The caret is back where the first step began.
+    QCOMPARE(area->selectionStart(), caret);
     area->redo();
     QCOMPARE(area->text(), undone.size() > 1 ? undone.at(undone.size() - 2) : typed);
     QVERIFY(area->history().canUndo());
