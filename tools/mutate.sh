@@ -296,8 +296,8 @@ def failed_tests(regex, directory, log):
     with open(junit, errors="replace") as f:
         text = f.read()
     failed = re.findall(r"^\s*\d+ - (\S+) \(", text, re.M)
-    if code != 0 and not failed:
-        failed = ["(ctest failed: see " + log + ")"]
+    if (code != 0 and not failed) or "No tests were found" in text:
+        failed = ["(ctest failed or found no test: see " + log + ")"]
     return failed
 
 
@@ -343,8 +343,8 @@ def _windows_failed(regex, log):
     with open(junit, errors="replace") as f:
         text = f.read()
     failed = re.findall(r"^\s*\d+ - (\S+) \(", text, re.M)
-    if code != 0 and not failed:
-        failed = ["(ctest failed: see " + log + ")"]
+    if (code != 0 and not failed) or "No tests were found" in text:
+        failed = ["(ctest failed or found no test: see " + log + ")"]
     return failed
 
 
@@ -377,7 +377,6 @@ try:
     # taken for a catch.
     t = time.monotonic()
     if linux_rows:
-        union = "|".join(f"({r.tests})" for r in linux_rows)
         tests = sorted({name for r in linux_rows for name in tests_matching(r.tests, build)} or {"all"})
         # The build dir is empty before the first build: build everything once.
         if not build_for(tests, build, base_log) and run(["cmake", "--build", build, "-j", str(jobs)], base_log) != 0:
@@ -386,6 +385,7 @@ try:
             r.test_names = tests_matching(r.tests, build)
             if not r.test_names:
                 sys.exit(f"{r.source}:{r.line}: row {r.name}: tests: {r.tests} names no test")
+        union = "^(" + "|".join(sorted({n for r in linux_rows for n in r.test_names})) + ")$"
         failed = failed_tests(union, build, base_log)
         if failed:
             sys.exit(f"mutate.sh: unchanged, these tests fail already: {' '.join(failed)}; see {base_log}")
@@ -396,7 +396,7 @@ try:
         else:
             for r in win_rows:
                 r.test_names = tests_matching(r.tests[8:], wbuild)
-            failed = _windows_failed("|".join(f"({r.tests[8:]})" for r in win_rows), base_log)
+            failed = _windows_failed("^(" + "|".join(sorted({n for r in win_rows for n in r.test_names})) + ")$", base_log)
             if failed:
                 sys.exit(f"mutate.sh: unchanged, these Windows tests fail already: {' '.join(failed)}")
     print(f"baseline      built and passed in {elapsed(t):.0f} s", flush=True)
