@@ -22,18 +22,29 @@ namespace {
 thread_local bool counting = false; // only the thread that arms it
 long allocations = 0;
 long failing = 0; // the allocation to fail, from 1; 0 fails none
+long frees = 0;
 
+// The chosen allocation finds memory short: it fails until something has
+// been freed (by the new handler it asks), as with a real shortage.
 void* allocate(std::size_t size)
 {
+    const bool shortOfMemory = counting && ++allocations == failing;
+    const long freesBefore = frees;
     for (;;) {
-        const bool fail = counting && ++allocations == failing;
-        if (void* block = fail ? nullptr : std::malloc(size ? size : 1))
-            return block;
+        if (!shortOfMemory || frees != freesBefore)
+            if (void* block = std::malloc(size ? size : 1))
+                return block;
         const std::new_handler handler = std::get_new_handler();
         if (!handler)
             throw std::bad_alloc();
         handler();
     }
+}
+
+void release(void* block) noexcept
+{
+    ++frees;
+    std::free(block);
 }
 
 // Counts the allocations of `work`, failing the `fail`-th of them.
@@ -57,10 +68,10 @@ QString documentText(const ui::MessageArea* area)
 
 void* operator new(std::size_t size) { return allocate(size); }
 void* operator new[](std::size_t size) { return allocate(size); }
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete[](void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
-void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
+void operator delete(void* block) noexcept { release(block); }
+void operator delete[](void* block) noexcept { release(block); }
+void operator delete(void* block, std::size_t) noexcept { release(block); }
+void operator delete[](void* block, std::size_t) noexcept { release(block); }
 
 class AllocFailTest : public QObject
 {

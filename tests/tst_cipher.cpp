@@ -106,6 +106,10 @@ void CipherTest::upperCase_data()
     QTest::newRow("latin-1 letters") << QString::fromUtf8("àéöøþ") << QString::fromUtf8("ÀÉÖØÞ");
     QTest::newRow("division sign stays") << QString::fromUtf8("÷") << QString::fromUtf8("÷");
     QTest::newRow("1252 extras") << QString::fromUtf8("šœžÿ") << QString::fromUtf8("ŠŒŽŸ");
+    // Alone, and far into a text, where no other lower case gives them away.
+    QTest::newRow("oe alone") << QString::fromUtf8("œ") << QString::fromUtf8("Œ");
+    QTest::newRow("s caron after capitals") << QString(300, u'A') + QString::fromUtf8("š")
+                                            << QString(300, u'A') + QString::fromUtf8("Š");
     QTest::newRow("sharp s and micro stay") << QString::fromUtf8("ßµ") << QString::fromUtf8("ßµ");
     QTest::newRow("outside the code page stays")
         << QString::fromUtf8("ăж") << QString::fromUtf8("ăж");

@@ -168,7 +168,8 @@ void FaultsTest::saveIntoAFolderWithoutWritePermission()
 {
     QFETCH(bool, asRoot);
     if (asRoot && !runningAsRoot())
-        QSKIP("needs root");
+        QSKIP("needs root: the row is a save by root, whom the folder's mode does not stop "
+              "(CI runs as root)");
     const QString folder = path(QStringLiteral("locked"));
     QVERIFY(QDir().mkdir(folder));
     const QString file = folder + QStringLiteral("/out.txt");
@@ -238,7 +239,8 @@ void FaultsTest::saveThroughASymlinkThatLeadsNowhere()
     QFETCH(QString, kind);
     QFETCH(bool, asRoot);
     if (asRoot && !runningAsRoot())
-        QSKIP("needs root");
+        QSKIP("needs root: the row is a save by root, in a folder of another user "
+              "(CI runs as root)");
     const QString folder = path(QStringLiteral("links"));
     QVERIFY(QDir().mkdir(folder));
     OtherUser().own(folder);

@@ -8,6 +8,8 @@
 #include "ui/QtFileDialogs.h"
 #include "ui/TextFile.h"
 
+#include "../ui/src/file/ReadToEnd.h"
+
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
@@ -157,6 +159,8 @@ private slots:
     void dialogsOfferTextFilesAndTheLastPath();
     void qtDialogCompletesOnlyTheSaveName_data();
     void qtDialogCompletesOnlyTheSaveName();
+    void readingGoesToTheEndWhateverTheLengthSaid_data();
+    void readingGoesToTheEndWhateverTheLengthSaid();
 #ifdef Q_OS_UNIX
     void loadReadsToTheEndWhateverLengthIsReported_data();
     void loadReadsToTheEndWhateverLengthIsReported();
@@ -181,6 +185,51 @@ private slots:
 
 void FileCommandsTest::init() { setUpFileWindow(); }
 
+// The read loop that both platforms' Load use: the length a file reports
+// only sizes the buffer, and the bytes it holds are what comes in, up to
+// the most Load takes. (A file may grow while it is read; files under /proc
+// report 0.)
+void FileCommandsTest::readingGoesToTheEndWhateverTheLengthSaid_data()
+{
+    QTest::addColumn<qint64>("reported");
+    QTest::addColumn<qint64>("held");
+    QTest::addColumn<qint64>("most");
+    QTest::addColumn<bool>("read");
+    QTest::newRow("as reported") << qint64(100) << qint64(100) << qint64(1000) << true;
+    QTest::newRow("reports fewer") << qint64(4) << qint64(100000) << qint64(1000000) << true;
+    QTest::newRow("reports none") << qint64(0) << qint64(100000) << qint64(1000000) << true;
+    QTest::newRow("reports more") << qint64(5000) << qint64(100) << qint64(10000) << true;
+    QTest::newRow("holds the most") << qint64(10) << qint64(50000) << qint64(50000) << true;
+    QTest::newRow("holds more than the most")
+        << qint64(10) << qint64(50001) << qint64(50000) << false;
+    QTest::newRow("reports more than the most")
+        << qint64(50001) << qint64(10) << qint64(50000) << false;
+}
+
+void FileCommandsTest::readingGoesToTheEndWhateverTheLengthSaid()
+{
+    QFETCH(qint64, reported);
+    QFETCH(qint64, held);
+    QFETCH(qint64, most);
+    QFETCH(bool, read);
+    QByteArray file(qsizetype(held), Qt::Uninitialized);
+    for (qsizetype i = 0; i < file.size(); ++i)
+        file[i] = char('a' + i % 26);
+    qint64 at = 0;
+    // A file that hands over at most 7000 bytes a read, as a pipe or a
+    // growing file does.
+    const auto readSome = [&](char* into, qint64 room) -> qint64 {
+        const qint64 n = std::min({room, held - at, qint64(7000)});
+        std::copy_n(file.constData() + at, n, into);
+        at += n;
+        return n;
+    };
+    const std::optional<QByteArray> got = ui::file::readToEnd(reported, most, readSome);
+    QCOMPARE(got.has_value(), read);
+    if (read)
+        QVERIFY(*got == file);
+}
+
 void FileCommandsTest::cleanup() { tearDownFileWindow(); }
 
 void FileCommandsTest::loadPutsTheFileInTheArea_data()
@@ -194,6 +243,8 @@ void FileCommandsTest::loadPutsTheFileInTheArea_data()
     QTest::newRow("framed message") << QByteArray("{XQZ}\r\n") << QStringLiteral("{XQZ}\r\n");
     QTest::newRow("lone LF") << QByteArray("one\ntwo") << QStringLiteral("ONE\r\nTWO");
     QTest::newRow("lone CR") << QByteArray("one\rtwo") << QStringLiteral("ONE\r\nTWO");
+    QTest::newRow("ends in a lone CR") << QByteArray("ab\r") << QStringLiteral("AB\r\n");
+    QTest::newRow("begins with a lone LF") << QByteArray("\nab") << QStringLiteral("\r\nAB");
     QTest::newRow("LF CR is two breaks")
         << QByteArray("a\n\rb\r\n\r\nc") << QStringLiteral("A\r\n\r\nB\r\n\r\nC");
     QTest::newRow("code page letters")
@@ -212,6 +263,10 @@ void FileCommandsTest::loadPutsTheFileInTheArea()
 
     QCOMPARE(m_messages->prompts(), QStringList());
     QCOMPARE(area()->text(), text);
+    // The text box shows the same text, a block for each line.
+    QCOMPARE(
+        area()->document()->toRawText().replace(QChar::ParagraphSeparator, QStringLiteral("\r\n")),
+        text);
     QCOMPARE(area()->selectionStart(), 0);
     // The whole load, upper-casing included, is one undo step.
     area()->undo();
@@ -249,10 +304,22 @@ void FileCommandsTest::loadFailureKeepsTheArea()
     } else if (kind == QStringLiteral("dangling")) {
         QVERIFY(QFile::link(path(QStringLiteral("gone.txt")), target));
     } else if (kind == QStringLiteral("unreadable")) {
-        if (runningAsRoot())
-            QSKIP("root reads a file whatever its mode");
         writeBytes(target, "secret");
         QCOMPARE(::chmod(native.constData(), 0200), 0);
+        if (runningAsRoot()) {
+            // Root reads a file whatever its mode: the Load is another user's.
+            openToOthers(m_dir->path());
+            const QByteArray outcome = inChildProcess(
+                [&] {
+                    area()->setText(QStringLiteral("KEEP ME"));
+                    m_files->confirm(target);
+                    load();
+                    return (m_messages->prompts().join(u'|') + u'#' + area()->text()).toUtf8();
+                },
+                true);
+            QCOMPARE(outcome, (fileError + QStringLiteral("#KEEP ME")).toUtf8());
+            return;
+        }
 #endif
     } else if (kind == QStringLiteral("too long")) {
         QFile file(target);
@@ -292,6 +359,9 @@ void FileCommandsTest::limitsOfTheMessageArea_data()
     QTest::newRow("framed run") << '{' + longest + '}' << true;
     QTest::newRow("longest run after CR LF") << "x\r\n" + longest + 'w' << true;
     QTest::newRow("too long after a lone CR") << "\r" + longest + "ww" << false;
+    // A space or a tab ends a run, as a line break does.
+    QTest::newRow("runs apart by a tab") << longest + '\t' + longest << true;
+    QTest::newRow("runs apart by a space") << longest + ' ' + longest << true;
     QTest::newRow("most LF breaks") << QByteArray(TextLimits::maxLineBreaks - 1, '\n') << true;
     QTest::newRow("one LF too many") << QByteArray(TextLimits::maxLineBreaks, '\n') << false;
     QTest::newRow("CR LF is one break")
@@ -762,7 +832,8 @@ void FileCommandsTest::failedWriteThroughSaveKeepsTheOldFile()
     std::unique_ptr<SmallFilesystem> filesystem;
     if (fullDisk) {
         if (!runningAsRoot())
-            QSKIP("mounting a 64 KiB tmpfs needs root; the file size limit row covers this");
+            QSKIP("needs root, to mount a 64 KiB tmpfs (CI runs as root); the file size limit "
+                  "row covers the rest");
         filesystem = std::make_unique<SmallFilesystem>(folder);
         if (!filesystem->mounted())
             QSKIP("could not mount a 64 KiB tmpfs here; the file size limit row covers this");
@@ -878,7 +949,7 @@ void FileCommandsTest::saveInPlaceWhereTheFolderTakesNoTemporaryFile()
     std::unique_ptr<SmallFilesystem> mounted;
     if (filesystem != QStringLiteral("disk")) {
         if (!runningAsRoot())
-            QSKIP("mounting a file system needs root");
+            QSKIP("needs root, to mount a tmpfs or a ramfs (CI runs as root)");
         mounted = std::make_unique<SmallFilesystem>(
             folder, filesystem == QStringLiteral("ramfs") ? "ramfs" : "tmpfs");
         if (!mounted->mounted())

@@ -187,7 +187,17 @@ void FileDialogTest::typingNamesNeverOpensAFile()
     QTimer::singleShot(100, &dialog, [&] { fired = true; });
     QTRY_VERIFY_WITH_TIMEOUT(fired, 5000);
     QVERIFY2(waiting.elapsed() < 2000, "the event loop stalled");
-    QTest::qWait(200);
+    // The dialog looks files up in a thread of its own, one request after
+    // the other: once a file that appears now is listed, what the typing
+    // asked for has been looked up too. It comes in by a rename, which opens
+    // nothing in the folder.
+    const QString sentinel = m_dir->path() + QStringLiteral("-sentinel.txt");
+    {
+        QFile file(sentinel);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QVERIFY(QFile::rename(sentinel, m_dir->filePath(QStringLiteral("sentinel.txt"))));
+    QTRY_COMPARE_WITH_TIMEOUT(list->model()->rowCount(list->rootIndex()), 3, 10000);
     const QStringList names = opened.names();
     QVERIFY2(names.isEmpty(), qPrintable(names.join(u' ') + QStringLiteral(" opened")));
     for (const QString& pipe : pipeNames)

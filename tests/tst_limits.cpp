@@ -12,7 +12,9 @@
 #include "ui/TextConvert.h"
 
 #include <QRandomGenerator>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <iterator>
@@ -283,9 +285,22 @@ void LimitsTest::keystrokesStopAtTheSameLimits()
     area()->setText(text);
     area()->setFocus();
     area()->setSelectionStart(caret);
+    const int steps = area()->history().undoSteps();
+    QSignalSpy changed(area(), &ui::MessageArea::changed);
+    QSignalSpy documentChanged(area()->document(), &QTextDocument::contentsChanged);
     QTest::keyClick(area(), Qt::Key_W);
     QCOMPARE(area()->text().size(), text.size() + (takesOneMore ? 1 : 0));
     QCOMPARE(cipher::admits(ui::view(area()->text())), true);
+    if (!takesOneMore) {
+        // Refused before it reaches the text box, which would lay the long
+        // line out twice to put it in and take it out again: nothing moves,
+        // and nothing is told or kept.
+        QCOMPARE(area()->text(), text);
+        QCOMPARE(area()->selectionStart(), caret);
+        QCOMPARE(area()->history().undoSteps(), steps);
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(documentChanged.count(), 0);
+    }
 }
 
 QTEST_MAIN(LimitsTest)

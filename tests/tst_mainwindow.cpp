@@ -507,7 +507,9 @@ void MainWindowTest::busyCursorWhileLongCommandsRun()
     MessageArea* area = f.message();
     f.clipboard.holdText(QStringLiteral("pasted"));
     const QString line = QStringLiteral("A LINE OF THE MESSAGE\r\n");
-    area->setText(longMessage ? line.repeated(ui::BusyCursor::slowLength / line.size() + 1) : line);
+    // From a message of 1 Mi characters on, as users are told.
+    const qsizetype promisedLength = 1024 * 1024;
+    area->setText(longMessage ? line.repeated(promisedLength / line.size() + 1) : line);
     if (command == u"undo")
         area->setText(QStringLiteral("X")); // undone, the message comes back
 
@@ -590,9 +592,13 @@ void MainWindowTest::undoStepsThroughCommands()
 void MainWindowTest::longLineCommandsLeaveTheViewLaidOut_data()
 {
     QTest::addColumn<QString>("command");
-    QTest::newRow("Scramble") << QStringLiteral("Command1");
-    QTest::newRow("Paste over a short message") << QStringLiteral("Pas");
-    QTest::newRow("undo of Blank All") << QStringLiteral("undo");
+    QTest::addColumn<int>("linesBefore"); // short lines before the long one
+    QTest::newRow("Scramble") << QStringLiteral("Command1") << 0;
+    QTest::newRow("Paste over a short message") << QStringLiteral("Pas") << 0;
+    QTest::newRow("undo of Blank All") << QStringLiteral("undo") << 0;
+    // The long line out of view, where nothing lays it out.
+    QTest::newRow("Scramble, long line far down") << QStringLiteral("Command1") << 300;
+    QTest::newRow("Unscramble, long line far down") << QStringLiteral("Command2") << 300;
 }
 
 // Long lines are laid out once a command's writes are done: the view then
@@ -600,12 +606,14 @@ void MainWindowTest::longLineCommandsLeaveTheViewLaidOut_data()
 void MainWindowTest::longLineCommandsLeaveTheViewLaidOut()
 {
     QFETCH(QString, command);
+    QFETCH(int, linesBefore);
     WindowFixture f;
     MessageArea* area = f.message();
     QString line;
     while (line.size() < 200000)
         line += QStringLiteral("WORDS IN ONE LONG LINE ");
-    const QString message = line + QStringLiteral("\r\nA SHORT ONE");
+    const QString message = QStringLiteral("A SHORT LINE\r\n").repeated(linesBefore) + line
+                            + QStringLiteral("\r\nA SHORT ONE");
     f.clipboard.holdText(message);
     area->setText(command == u"Pas" ? QStringLiteral("SHORT") : message);
     if (command == u"undo") {
@@ -614,6 +622,8 @@ void MainWindowTest::longLineCommandsLeaveTheViewLaidOut()
     } else {
         f.run(command);
     }
+    // As the command leaves it, before anything else happens.
+    const int maximum = area->verticalScrollBar()->maximum();
 
     QPlainTextEdit fresh;
     fresh.setFont(area->font());
@@ -624,9 +634,11 @@ void MainWindowTest::longLineCommandsLeaveTheViewLaidOut()
     fresh.show();
     QVERIFY(QTest::qWaitForWindowExposed(&fresh));
     fresh.document()->setPlainText(area->document()->toPlainText());
+    QCOMPARE(maximum, fresh.verticalScrollBar()->maximum());
     QCOMPARE(area->verticalScrollBar()->maximum(), fresh.verticalScrollBar()->maximum());
     QCOMPARE(area->verticalScrollBar()->value(), 0);
-    QVERIFY(area->document()->firstBlock().layout()->lineCount() > 1);
+    if (linesBefore == 0)
+        QVERIFY(area->document()->firstBlock().layout()->lineCount() > 1);
     QVERIFY(area->cursorRect().height() > 0);
 }
 

@@ -7,6 +7,7 @@
 
 #include "cipher/textlimits.h"
 #include "cipher/uppercase.h"
+#include "ui/Constants.h"
 #include "ui/TextConvert.h"
 
 #include <QAccessible>
@@ -16,6 +17,7 @@
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
 
 using ui::MessageArea;
 
@@ -60,6 +62,13 @@ private slots:
     void commandThatChangesNothingKeepsRedo_data();
     void commandThatChangesNothingKeepsRedo();
     void outOfMemoryFailsTheCommandAlone();
+    void commandLeftByAnExceptionIsTakenBack_data();
+    void commandLeftByAnExceptionIsTakenBack();
+    void writeMakesEveryLineBreakCrLf_data();
+    void writeMakesEveryLineBreakCrLf();
+    void runsOfKeysAreOneStep_data();
+    void runsOfKeysAreOneStep();
+    void historyKeepsAtLeastItsMinimumBudget();
 };
 
 // Random steps, each followed now and then by undos and redos, against a
@@ -372,8 +381,13 @@ void MessageAreaTest::limitsOnTheWayIn()
     area->setText(QString());
     QMimeData data;
     data.setText(text);
+    // What it refuses never reaches the text box, which would lay it all
+    // out to put it in and take it out again.
+    QSignalSpy documentChanged(area->document(), &QTextDocument::contentsChanged);
     insertFrom(area, &data);
     QCOMPARE(area->text().isEmpty(), !fits && !text.isEmpty());
+    if (!fits)
+        QCOMPARE(documentChanged.count(), 0);
 }
 
 // Scrambles and unscrambles of a 1 MiB message, more than the budget holds,
@@ -461,11 +475,37 @@ void MessageAreaTest::commandThatChangesNothingKeepsRedo()
     QCOMPARE(area->text(), QStringLiteral("X"));
 }
 
-// A clipboard that runs out of memory while it is read.
+// A clipboard that runs out of memory in one of its operations: by default
+// while it is read.
 class ExhaustedClipboard : public ScriptedClipboard
 {
 public:
-    std::optional<QString> text() override { throw std::bad_alloc(); }
+    explicit ExhaustedClipboard(Operation at = Text) : m_at(at) {}
+
+    bool clear() override
+    {
+        exhaustAt(Clear);
+        return ScriptedClipboard::clear();
+    }
+    bool setText(const QString& text) override
+    {
+        exhaustAt(SetText);
+        return ScriptedClipboard::setText(text);
+    }
+    std::optional<QString> text() override
+    {
+        exhaustAt(Text);
+        return ScriptedClipboard::text();
+    }
+
+private:
+    void exhaustAt(Operation operation) const
+    {
+        if (operation == m_at)
+            throw std::bad_alloc();
+    }
+
+    Operation m_at;
 };
 
 void MessageAreaTest::outOfMemoryFailsTheCommandAlone()
@@ -480,6 +520,165 @@ void MessageAreaTest::outOfMemoryFailsTheCommandAlone()
     QCOMPARE(area->history().undoSteps(), steps);
     f.button("Command1")->click();
     QVERIFY(area->text().startsWith(u'{'));
+}
+
+// Copy frames the message before it goes to the clipboard: a clipboard that
+// runs out of memory then leaves the command by an exception after its
+// first writes, and those are taken back. The message is the one before the
+// command, in the area's copy and in the text box alike, the history holds
+// no step of the command, and what could be redone still can.
+void MessageAreaTest::commandLeftByAnExceptionIsTakenBack_data()
+{
+    QTest::addColumn<int>("failing");
+    QTest::addColumn<QString>("command");
+    QTest::newRow("Copy, emptying the clipboard") << int(ScriptedClipboard::Clear) << "Cop";
+    QTest::newRow("Copy, putting the text") << int(ScriptedClipboard::SetText) << "Cop";
+    QTest::newRow("Cut, putting the text") << int(ScriptedClipboard::SetText) << "cut";
+}
+
+void MessageAreaTest::commandLeftByAnExceptionIsTakenBack()
+{
+    QFETCH(int, failing);
+    QFETCH(QString, command);
+    ExhaustedClipboard clipboard{ScriptedClipboard::Operation(failing)};
+    WindowFixture f(WindowFixture::Active, &clipboard);
+    MessageArea* area = f.message();
+    const QString before = QStringLiteral("  KEEP\r\nME  ");
+    area->setText(before);
+    area->setFocus();
+    area->setSelectionStart(int(before.size()));
+    QTest::keyClicks(area, QStringLiteral("x"));
+    area->undo();
+    QCOMPARE(area->text(), before);
+    const int undoSteps = area->history().undoSteps();
+    QCOMPARE(area->history().redoSteps(), 1);
+
+    f.run(command);
+
+    QCOMPARE(area->text(), before);
+    QCOMPARE(documentText(area), before);
+    QCOMPARE(area->history().undoSteps(), undoSteps);
+    QCOMPARE(area->history().redoSteps(), 1);
+    QCOMPARE(f.dialogs.prompts(), QStringList{ui::clipboardErrorPrompt});
+    area->redo();
+    QCOMPARE(area->text(), before + u'X');
+}
+
+// Whatever line breaks a write brings, the area holds each as CR LF, and
+// its copy of the text and the text box's blocks agree, at either end too.
+void MessageAreaTest::writeMakesEveryLineBreakCrLf_data()
+{
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("held");
+    QTest::newRow("lone CR at the end") << "ab\r"
+                                        << "AB\r\n";
+    QTest::newRow("lone CR at the start") << "\rab"
+                                          << "\r\nAB";
+    QTest::newRow("lone CR alone") << "\r"
+                                   << "\r\n";
+    QTest::newRow("lone LF at the start") << "\nab"
+                                          << "\r\nAB";
+    QTest::newRow("lone LF at the end") << "ab\n"
+                                        << "AB\r\n";
+    QTest::newRow("CR LF at the end") << "ab\r\n"
+                                      << "AB\r\n";
+    QTest::newRow("two CRs at the end") << "ab\r\r"
+                                        << "AB\r\n\r\n";
+    QTest::newRow("LF CR") << "a\n\rb"
+                           << "A\r\n\r\nB";
+}
+
+void MessageAreaTest::writeMakesEveryLineBreakCrLf()
+{
+    QFETCH(QString, written);
+    QFETCH(QString, held);
+    MessageArea area;
+    area.setText(written);
+    QCOMPARE(area.text(), held);
+    QCOMPARE(documentText(&area), held);
+    QCOMPARE(area.document()->blockCount(), int(held.count(QStringLiteral("\r\n"))) + 1);
+    // Written again over a text of its own, as a command's steps write.
+    area.setText(QStringLiteral("{") + written);
+    QCOMPARE(area.text(), u'{' + held);
+    QCOMPARE(documentText(&area), u'{' + held);
+}
+
+// Keys pressed in a run make one step, as in text editors: letters typed
+// one after another, Backspaces, Deletes; a space typed after a letter
+// starts a step of its own, and so does a run of another kind. After an
+// undo, a new edit leaves nothing to redo.
+void MessageAreaTest::runsOfKeysAreOneStep_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<QString>("keys");       // '<' is Backspace, '>' Delete
+    QTest::addColumn<QStringList>("undone"); // the text after each undo
+    QTest::newRow("letters") << "AB" << 2 << "cde" << QStringList{"AB"};
+    QTest::newRow("letters in the middle") << "AB" << 1 << "cd" << QStringList{"AB"};
+    QTest::newRow("a word after a space") << "AB" << 2 << "cd ef" << QStringList{"ABCD", "AB"};
+    QTest::newRow("Backspaces") << "ABCDE" << 5 << "<<<" << QStringList{"ABCDE"};
+    QTest::newRow("Deletes") << "ABCDE" << 1 << ">>>" << QStringList{"ABCDE"};
+    QTest::newRow("letters after Backspaces")
+        << "ABCDE" << 5 << "<<xy" << QStringList{"ABC", "ABCDE"};
+}
+
+void MessageAreaTest::runsOfKeysAreOneStep()
+{
+    QFETCH(QString, start);
+    QFETCH(int, caret);
+    QFETCH(QString, keys);
+    QFETCH(QStringList, undone);
+    WindowFixture f;
+    MessageArea* area = f.message();
+    area->setText(start);
+    area->clearHistory();
+    area->setFocus();
+    area->setSelectionStart(caret);
+    for (const QChar key : keys) {
+        if (key == u'<')
+            QTest::keyClick(area, Qt::Key_Backspace);
+        else if (key == u'>')
+            QTest::keyClick(area, Qt::Key_Delete);
+        else
+            QTest::keyClicks(area, QString(key));
+    }
+    const QString typed = area->text();
+    for (const QString& text : undone) {
+        QVERIFY(area->history().canUndo());
+        area->undo();
+        QCOMPARE(area->text(), text);
+    }
+    QVERIFY(!area->history().canUndo());
+    // The caret is back where the first step began.
+    QCOMPARE(area->selectionStart(), caret);
+    area->redo();
+    QCOMPARE(area->text(), undone.size() > 1 ? undone.at(undone.size() - 2) : typed);
+    QVERIFY(area->history().canUndo());
+    QTest::keyClick(area, Qt::Key_Q);
+    QVERIFY(!area->history().canRedo());
+    const QString now = area->text();
+    area->redo();
+    QCOMPARE(area->text(), now);
+}
+
+// A short message keeps far more than eight bytes a character: the last 40
+// Scrambles of half a MiB (about 40 MiB of history) can all be undone.
+void MessageAreaTest::historyKeepsAtLeastItsMinimumBudget()
+{
+    WindowFixture f;
+    MessageArea* area = f.message();
+    const QString line = QStringLiteral("A LINE OF THE MESSAGE\r\n");
+    area->setText(line.repeated(512 * 1024 / line.size()));
+    area->clearHistory();
+    const int commands = 40;
+    for (int i = 0; i < commands; ++i)
+        f.button("Command1")->click();
+    QCOMPARE(area->history().undoSteps(), commands);
+    qInfo("%d Scrambles of %lld characters hold %lld bytes", commands,
+          qlonglong(area->textLength()), qlonglong(area->history().bytes()));
+    for (int i = 0; i < commands; ++i)
+        area->undo();
+    QVERIFY(area->text().startsWith(QStringLiteral("A LINE OF")));
 }
 
 QTEST_MAIN(MessageAreaTest)

@@ -29,6 +29,10 @@
 namespace {
 
 constexpr int patience = 20000; // ms; reached only by a hung program
+// What Copy waits, at most, for the compositor to confirm the new text, and
+// what a busy machine may add to it.
+constexpr int copyPromisedMs = 5000;
+constexpr int copyMarginMs = 1500;
 
 struct Outcome
 {
@@ -106,11 +110,7 @@ private:
         const QPoint inside(7, 7);
         m_seen.reset();
         moveTo(origin + inside);
-        QElapsedTimer waited;
-        waited.start();
-        while (m_seen != inside && waited.elapsed() < patience / 4)
-            QTest::qWait(10);
-        return m_seen == inside;
+        return QTest::qWaitFor([&] { return m_seen == inside; }, patience / 4);
     }
 
 protected:
@@ -130,6 +130,27 @@ private:
 };
 
 QByteArray pasted() { return run(QStringLiteral("wl-paste"), {QStringLiteral("-n")}).out; }
+
+// Whether a key pressed now reaches a window of this program. The
+// compositor sends it only after every request this program sent before
+// has been handled, so it arrives only while the connection holds.
+bool keyStillArrives()
+{
+    struct Watch : QObject
+    {
+        bool seen = false;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            seen = seen || event->type() == QEvent::KeyPress;
+            return false;
+        }
+    } watch;
+    qApp->installEventFilter(&watch);
+    press({QStringLiteral("shift")});
+    const bool arrived = QTest::qWaitFor([&] { return watch.seen; }, patience);
+    qApp->removeEventFilter(&watch);
+    return arrived;
+}
 
 // While it exists, weston's messages to this program are held back 1.5 s
 // (tests/slow-compositor.py), as on a busy machine.
@@ -252,12 +273,8 @@ bool WaylandTest::hasKeyboard()
 {
     // Weston gives a new window the keyboard once it is mapped, and gives it
     // back when a window that took it (wl-paste's own) goes.
-    QElapsedTimer waited;
-    waited.start();
-    while (QGuiApplication::focusWindow() != m_window->windowHandle()
-           && waited.elapsed() < patience)
-        QTest::qWait(20);
-    return QGuiApplication::focusWindow() == m_window->windowHandle();
+    return QTest::qWaitFor(
+        [&] { return QGuiApplication::focusWindow() == m_window->windowHandle(); }, patience);
 }
 
 void WaylandTest::chooseEditItem(const QString& accessKey)
@@ -379,13 +396,15 @@ void WaylandTest::copyTellsWhenTheCompositorNeverAnswers()
         waited.start();
         m_fixture->run(control);
     }
-    QVERIFY2(waited.elapsed() < patience / 2, qPrintable(QString::number(waited.elapsed())));
+    QVERIFY2(waited.elapsed() < copyPromisedMs + copyMarginMs,
+             qPrintable(QString::number(waited.elapsed())));
 
     QCOMPARE(m_fixture->dialogs.prompts(), QStringList{ui::clipboardErrorPrompt});
     QCOMPARE(m_fixture->dialogs.shown.front().title, QString());
     QCOMPARE(m_window->messageArea()->text(), QStringLiteral("{ATTACK AT DAWN}"));
+    // The compositor has caught up by now (it gave the keyboard back), and
+    // wl-paste asks this program while its event loop runs.
     QVERIFY(hasKeyboard());
-    QTest::qWait(500);
     QVERIFY(pasted() != QByteArray("{ATTACK AT DAWN}"));
 }
 
@@ -469,9 +488,13 @@ void WaylandTest::compositorMaximisingNeverEndsTheProgram()
     QTRY_COMPARE_WITH_TIMEOUT(window->windowHandle()->windowStates(), Qt::WindowNoState, patience);
     QCOMPARE(window->minimumSize(), size);
     QCOMPARE(window->maximumSize(), size);
+    // The native window's limits are closed again after the compositor's
+    // configure, so that the desktop cannot resize it by its edges.
+    QCOMPARE(window->windowHandle()->minimumSize(), size);
+    QCOMPARE(window->windowHandle()->maximumSize(), size);
     QCOMPARE(content->geometry(), place);
     // Still connected: the compositor still answers this program.
-    QTest::qWait(300);
+    QVERIFY(keyStillArrives());
     QCOMPARE(m_window->messageArea()->text(), QStringLiteral("KEEP THIS"));
     QVERIFY(window->isVisible());
 }

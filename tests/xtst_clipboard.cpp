@@ -28,6 +28,10 @@
 namespace {
 
 constexpr int patience = 30000; // ms; reached only by a hung program
+// What Quit waits, at most, for a clipboard manager to take the text over,
+// and what ending the program may add to it on a busy machine.
+constexpr int handOverPromisedMs = 1000;
+constexpr int quitMarginMs = 600;
 
 const QString copyThenQuitMode = QStringLiteral("--copy-then-quit");
 
@@ -307,8 +311,11 @@ private slots:
         quitting.start();
         program.closeWriteChannel();
         QVERIFY(finished.wait(patience));
-        // Qt alone waits five seconds for a manager that does not answer.
-        QVERIFY2(quitting.elapsed() < 3000, qPrintable(QString::number(quitting.elapsed())));
+        qInfo("Quit took %lld ms", quitting.elapsed());
+        // Qt alone waits five seconds for a manager that does not answer;
+        // the program gives it its second, and ends.
+        QVERIFY2(quitting.elapsed() < handOverPromisedMs + quitMarginMs,
+                 qPrintable(QString::number(quitting.elapsed())));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
 

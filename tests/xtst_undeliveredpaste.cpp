@@ -57,15 +57,19 @@ public:
     LoopWatch()
     {
         m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout,
-                         [this] { m_longest = std::max(m_longest, m_since.restart()); });
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            m_longest = std::max(m_longest, m_since.restart());
+            ++m_ticks;
+        });
         m_since.start();
         m_timer.start();
     }
-    // Lets the loop run briefly first, so that a block just ended is seen.
+    // Lets the timer fire once more first, so that a block just ended is seen.
     qint64 longestGap()
     {
-        QTest::qWait(50);
+        const int ticks = m_ticks;
+        if (!QTest::qWaitFor([&] { return m_ticks > ticks; }, patience))
+            qWarning("the event loop never ran again");
         return m_longest;
     }
 
@@ -73,6 +77,7 @@ private:
     QTimer m_timer;
     QElapsedTimer m_since;
     qint64 m_longest = 0;
+    int m_ticks = 0;
 };
 
 // The owner script, from "ready" on, until this object goes.
@@ -478,7 +483,11 @@ private slots:
         QCOMPARE(f.message()->text(), QStringLiteral("{KEEP ME}"));
 
         ::kill(pid_t(xclip.processId()), SIGCONT);
-        QTest::qWait(300); // it answers what it missed
+        // It answers what it missed first, then this Paste, and a second
+        // Paste finds it still there.
+        f.run(QStringLiteral("Pas"));
+        QCOMPARE(f.message()->text(), QStringLiteral("{BACK AGAIN}"));
+        f.message()->setText(QString());
         f.run(QStringLiteral("Pas"));
         QCOMPARE(f.message()->text(), QStringLiteral("{BACK AGAIN}"));
         QCOMPARE(xclip.state(), QProcess::Running);

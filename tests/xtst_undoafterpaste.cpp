@@ -50,11 +50,12 @@ void UndoAfterPasteTest::pasteTypeUndo()
         xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window,
                  QString::number(x), QString::number(y + menuHeight), QStringLiteral("click"),
                  QStringLiteral("1")});
-        QTest::qWait(150);
     };
+    // The X server hands the program the clicks and keys in the order they
+    // were made, and it takes each in turn: nothing needs waiting for until
+    // the clipboard shows the outcome.
     const auto key = [&](const QString& keys) {
         xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("30"), keys});
-        QTest::qWait(100);
     };
     const auto clipboard = [&] {
         return run(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"),

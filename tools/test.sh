@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Sets up, builds everything and runs the whole test suite: once in a normal
-# build, once with other build settings (another default key, maker, contact
+# build (and then the CI rows of the mutation table, tools/mutate.sh --ci),
+# once with other build settings (another default key, maker, contact
 # addresses and application id, so that nothing depends on the defaults),
 # once built with clang under AddressSanitizer and UndefinedBehavior-
 # Sanitizer (any report fails the run), and then every fuzz target for a
@@ -17,6 +18,11 @@ jobs=$(nproc)
 cmake -S . -B build-tests -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOSTAVEL_WERROR=ON
 cmake --build build-tests -j "$jobs"
 ctest --test-dir build-tests --output-on-failure -j "$jobs"
+
+# The mutation table's CI rows (tools/mutations/*.txt, "ci: yes"): each
+# breaks a rule on purpose in a scratch copy of the committed tree, built
+# apart from every other build, and the tests named must fail.
+tools/mutate.sh --ci -j "$jobs"
 
 # The packaging checks run here too: the settings end up in the file names,
 # the desktop files, the manual page and the package.

@@ -68,6 +68,84 @@ private:
     HANDLE m_handle;
 };
 
+// The names of the files made, renamed or removed in a folder from the
+// moment this is made on.
+class FolderChanges
+{
+public:
+    explicit FolderChanges(const QString& folder)
+        : m_folder(folder),
+          m_handle(::CreateFileW(wide(folder).c_str(), FILE_LIST_DIRECTORY,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED,
+                                 nullptr))
+    {
+        m_overlapped.hEvent = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        m_watching = m_handle != INVALID_HANDLE_VALUE && m_overlapped.hEvent && ask();
+    }
+    ~FolderChanges()
+    {
+        if (m_handle != INVALID_HANDLE_VALUE) {
+            ::CancelIo(m_handle);
+            ::CloseHandle(m_handle);
+        }
+        if (m_overlapped.hEvent)
+            ::CloseHandle(m_overlapped.hEvent);
+    }
+    FolderChanges(const FolderChanges&) = delete;
+    FolderChanges& operator=(const FolderChanges&) = delete;
+    bool watching() const { return m_watching; }
+
+    // Makes a file of its own in the folder, and gives every other name
+    // seen before it showed up.
+    QStringList namesBeforeItsOwn(int patienceMs)
+    {
+        const QString own = QStringLiteral("~changes-end");
+        writeBytes(m_folder + u'/' + own, "end");
+        QStringList names;
+        QElapsedTimer waited;
+        waited.start();
+        while (!names.contains(own) && waited.elapsed() < patienceMs) {
+            if (::WaitForSingleObject(m_overlapped.hEvent, 50) != WAIT_OBJECT_0)
+                continue;
+            DWORD got = 0;
+            if (!::GetOverlappedResult(m_handle, &m_overlapped, &got, FALSE))
+                break;
+            for (DWORD at = 0; got > 0;) {
+                const auto* info = reinterpret_cast<const FILE_NOTIFY_INFORMATION*>(m_buffer + at);
+                names << QString::fromWCharArray(info->FileName,
+                                                 int(info->FileNameLength / sizeof(WCHAR)));
+                if (info->NextEntryOffset == 0)
+                    break;
+                at += info->NextEntryOffset;
+            }
+            ::ResetEvent(m_overlapped.hEvent);
+            if (!ask())
+                break;
+        }
+        if (!names.contains(own))
+            names << QStringLiteral("<its own file never showed up>");
+        names.removeAll(own);
+        names.removeDuplicates();
+        return names;
+    }
+
+private:
+    bool ask()
+    {
+        return ::ReadDirectoryChangesW(m_handle, m_buffer, sizeof m_buffer, FALSE,
+                                       FILE_NOTIFY_CHANGE_FILE_NAME, nullptr, &m_overlapped,
+                                       nullptr)
+               || ::GetLastError() == ERROR_IO_PENDING;
+    }
+
+    QString m_folder;
+    HANDLE m_handle;
+    OVERLAPPED m_overlapped{};
+    alignas(DWORD) char m_buffer[16 * 1024];
+    bool m_watching = false;
+};
+
 } // namespace
 
 class WindowsFilesTest : public QObject
@@ -152,6 +230,26 @@ private slots:
         QCOMPARE(contents(file), old);
         // No temporary is left behind.
         QCOMPARE(entries(), QStringList{QStringLiteral("old.txt")});
+    }
+
+    // A file with the read-only attribute is refused before anything is
+    // written: no temporary is ever made beside it. (Wine's ReplaceFileW
+    // refuses to replace such a file too, but only once the new text has
+    // been written to a temporary.)
+    void readOnlyFileIsRefusedBeforeAnythingIsWritten()
+    {
+        const QString file = path(QStringLiteral("locked.txt"));
+        writeBytes(file, "OLD TEXT\r\n");
+        QVERIFY(::SetFileAttributesW(wide(file).c_str(), FILE_ATTRIBUTE_READONLY));
+        area()->setText(QStringLiteral("NEW"));
+        m_fixture->files.confirm(file);
+        m_fixture->dialogs.setNextAnswer(MessageDialogs::Yes);
+        FolderChanges changes(m_dir->path());
+        QVERIFY(changes.watching());
+        save();
+        QCOMPARE(prompts(), (QStringList{replaceQuestion, fileError}));
+        QCOMPARE(changes.namesBeforeItsOwn(30000), QStringList());
+        QCOMPARE(contents(file), QByteArray("OLD TEXT\r\n"));
     }
 
     void loadOfAFileHeldWithoutSharingKeepsTheArea()

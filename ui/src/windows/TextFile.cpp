@@ -181,9 +181,7 @@ bool replaceFile(const QString& path, QByteArrayView bytes, const SaveFileFactor
     // the way is an error.
     if (!exists && ::GetLastError() != ERROR_FILE_NOT_FOUND)
         return false;
-    // The read-only attribute is honoured as Linux honours a mode without
-    // write permission, for an administrator too.
-    if (exists && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
+    if (exists && (attributes & FILE_ATTRIBUTE_DIRECTORY))
         return false;
     std::wstring target = *native;
     if (exists) {
@@ -191,6 +189,10 @@ bool replaceFile(const QString& path, QByteArrayView bytes, const SaveFileFactor
         if (!resolved)
             return false;
         target = *resolved;
+        // The read-only attribute is honoured as Linux honours a mode without
+        // write permission, for an administrator too, and before anything
+        // is written. A link's own attributes do not count: those of the
+        // file it leads to do.
         const DWORD targetAttributes = ::GetFileAttributesW(target.c_str());
         if (targetAttributes == INVALID_FILE_ATTRIBUTES
             || (targetAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
