@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
-// Paste gives another program one second in all to hand its text over,
-// whatever it does on the way: an owner that answers each step in time but
-// takes longer than the second for the whole is given up on, as is one that
-// answers its one late step just after the second; one that answers within
-// it is read. The second is the one users are promised; the owners answer
-// just inside it or just past it.
+// Paste gives another program one second at each step of handing its text
+// over: an owner that answers every step in time is read, however long the
+// whole takes; one that answers a step just after the second is given up on,
+// and Paste says so. The second is the one users are promised; the owners
+// answer just inside it or just past it.
 #include "WindowFixture.h"
 
+#include "ui/Constants.h"
 #include "ui/QtClipboard.h"
 
 #include <QClipboard>
@@ -16,10 +16,12 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int patience = 30000; // ms; reached only by a hung program
-// What a reader of another program's text waits, at most, in all.
+// What a reader of another program's text waits, at most, for one answer.
 constexpr int promisedMs = 1000;
 // What a busy machine may add to it.
 constexpr int marginMs = 400;
@@ -80,10 +82,11 @@ private slots:
         QTest::addColumn<int>("textMs");
         QTest::addColumn<bool>("read");
         // Each of the two steps inside the second, the two together past it.
-        QTest::newRow("each step in time, the whole too late")
-            << promisedMs * 6 / 10 << promisedMs * 6 / 10 << false;
+        QTest::newRow("each step in time, the whole longer")
+            << promisedMs * 8 / 10 << promisedMs * 8 / 10 << true;
         QTest::newRow("the list at once, the text just too late")
             << 0 << promisedMs + marginMs / 2 << false;
+        QTest::newRow("the list just too late") << promisedMs + marginMs / 2 << 0 << false;
         QTest::newRow("the whole in time") << promisedMs / 5 << promisedMs / 5 << true;
     }
 
@@ -106,7 +109,12 @@ private slots:
 
         QCOMPARE(f.message()->text(),
                  read ? QStringLiteral("{SLOW TEXT}") : QStringLiteral("{KEEP ME}"));
-        QVERIFY2(took < promisedMs + marginMs, qPrintable(QString::number(took)));
+        // An old message kept must not look like a Paste of it.
+        QCOMPARE(f.dialogs.prompts(),
+                 read ? QStringList() : QStringList{ui::clipboardErrorPrompt});
+        // Two answers at most are waited for, each within the second.
+        const int steps = (targetsMs > 0) + (textMs > 0);
+        QVERIFY2(took < std::max(steps, 1) * promisedMs + marginMs, qPrintable(QString::number(took)));
     }
 };
 
