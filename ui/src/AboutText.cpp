@@ -17,11 +17,7 @@ QString versionLine()
     return applicationTitle + QStringLiteral(" - Version ") + applicationVersion;
 }
 
-QString rightsLine()
-{
-    return QChar(0x00A9) + QLatin1Char(' ') + makerName()
-           + QStringLiteral(". All rights reserved.");
-}
+QString rightsLine() { return QStringLiteral(OSTAVEL_RIGHTS_LINE); }
 
 QString programContactLine() { return QStringLiteral("About Ostavel:     ") + programAddress(); }
 
