@@ -9,6 +9,11 @@
 //                            (as stored and expanded) and icon, one a line
 //   probe version FILE KEY   prints the value KEY of FILE's version
 //                            information (English, Unicode)
+//   probe wait-for TITLE TEXT [SECONDS]
+//                            waits (30 s, or SECONDS, at most) until a shown window
+//                            whose title begins with TITLE has a shown control whose text
+//                            holds TEXT (a page's button, a licence, a
+//                            message), for a test that presses keys
 //   probe run COMMAND        runs the command line as it is (Wine would
 //                            quote an argument such as "_?=C:\Program
 //                            Files\Ostavel"), waits, and exits with its
@@ -125,6 +130,69 @@ int version(const std::wstring& path, const std::wstring& key)
     return 0;
 }
 
+struct Search
+{
+    const std::wstring* title;
+    const std::wstring* text;
+    bool found = false;
+    bool report = false;
+};
+
+// The text by message, which reaches the controls of another process too
+// (a licence's rich edit box among them), not only their captions.
+std::wstring windowText(HWND window)
+{
+    DWORD_PTR length = 0;
+    if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 1000, &length))
+        return {};
+    std::vector<wchar_t> text(length + 1);
+    DWORD_PTR copied = 0;
+    SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
+                        SMTO_ABORTIFHUNG, 1000, &copied);
+    return text.data();
+}
+
+BOOL CALLBACK findControl(HWND control, LPARAM data)
+{
+    auto* search = reinterpret_cast<Search*>(data);
+    if (!IsWindowVisible(control))
+        return TRUE;
+    const std::wstring text = windowText(control);
+    if (search->report) {
+        if (!text.empty())
+            print(L"shown: " + text.substr(0, 60));
+        return TRUE;
+    }
+    if (text.find(*search->text) != std::wstring::npos)
+        search->found = true;
+    return !search->found;
+}
+
+BOOL CALLBACK findWindow(HWND window, LPARAM data)
+{
+    auto* search = reinterpret_cast<Search*>(data);
+    if (IsWindowVisible(window) && windowText(window).starts_with(*search->title))
+        EnumChildWindows(window, findControl, data);
+    return !search->found;
+}
+
+int waitFor(const std::wstring& title, const std::wstring& text, int seconds)
+{
+    for (int tries = 0; tries <= seconds * 10; ++tries) {
+        Search search{&title, &text};
+        EnumWindows(findWindow, reinterpret_cast<LPARAM>(&search));
+        if (search.found)
+            return 0;
+        Sleep(100);
+    }
+    // What the windows showed instead, for the test's report.
+    const std::wstring none;
+    Search all{&title, &none};
+    all.report = true;
+    EnumWindows(findWindow, reinterpret_cast<LPARAM>(&all));
+    return 1;
+}
+
 int run(std::wstring command)
 {
     STARTUPINFOW startup{};
@@ -154,10 +222,14 @@ int wmain(int argc, wchar_t** argv)
         return shortcut(args[1]);
     if (args.size() == 3 && args[0] == L"version")
         return version(args[1], args[2]);
+    if (args.size() == 3 && args[0] == L"wait-for")
+        return waitFor(args[1], args[2], 30);
+    if (args.size() == 4 && args[0] == L"wait-for")
+        return waitFor(args[1], args[2], std::stoi(args[3]));
     if (args.size() == 2 && args[0] == L"run")
         return run(args[1]);
     std::fputs("usage: probe hold-mutex NAME | release NAME | shortcut LNK | version FILE KEY"
-               " | run COMMAND\n",
+               " | wait-for TITLE TEXT [SECONDS] | run COMMAND\n",
                stderr);
     return 2;
 }
