@@ -73,7 +73,6 @@ key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Ostavel'
 mutex="Global\\$app_id.running"
 setup_title="Ostavel $version Setup"
 uninstall_title="Ostavel $version Uninstall"
-quiet_uninstall="\"$programs_win\\Uninstall.exe\" /S _?=$programs_win"
 temp=$(wine cmd /c echo %TEMP% 2>/dev/null | tr -d '\r')
 temp=$(winepath -u "$temp")
 
@@ -114,8 +113,23 @@ snapshot() {
 exits_with() {
   local expected=$1 code=0
   shift
-  wine "$@" || code=$?
+  timeout 300 wine "$@" || code=$?
   [ "$code" -eq "$expected" ] || { echo "exit code $code, not $expected" >&2; return 1; }
+}
+# code: the exit code of the background command $1 once it has ended (60 s
+# at most; then it is stopped and counts as 124). Not in a subshell, which
+# could not wait for it.
+ended() {
+  code=0
+  for _ in $(seq 600); do
+    kill -0 "$1" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$1" 2>/dev/null; then
+    kill "$1"
+  fi
+  wait "$1" || code=$?
+  [ "$code" -ne 143 ] || code=124
 }
 start_program() { # the installed program, in the background, until its window shows
   wine "$programs_win\\Ostavel.exe" &
@@ -166,8 +180,23 @@ check "the installer refuses Windows 7 (exit code 4)" exits_with 4 "$setup" /S
 check "Windows 7: nothing installed" nothing_left
 wine winecfg -v win10
 
+# --- A file that cannot be written stops a new installation, which is
+# taken back whole: here a folder stands where a licence file goes.
+blocker="$programs/licenses/Qt.txt"
+mkdir -p "$blocker"
+check "a file that cannot be written: exit code 2" exits_with 2 "$setup" /S
+taken_back() {
+  local left
+  left=$(find "$programs" -type f | head -n3)
+  [ -z "$left" ] || { echo "left: $left" >&2; return 1; }
+  [ ! -e "$start_menu" ] && ! has_entry || { echo "an entry or a shortcut is left" >&2; return 1; }
+}
+check "a file that cannot be written: the installation taken back" taken_back
+rm -rf "$programs"
+
 # --- A silent installation.
 check "the silent installation" exits_with 0 "$setup" /S
+quiet_uninstall=$(registry_value QuietUninstallString)
 [ -f "$programs/Ostavel.exe" ] || fatal "nothing installed under Program Files"
 check "the installed licences" licences_in "$programs"
 check "a Start-menu entry" test -f "$start_menu"
@@ -239,16 +268,23 @@ asked_to_close() {
 wine "$setup" &
 pages=$!
 check "install by pages over the running program asks to close it" asked_to_close
-code=0
-wait "$pages" || code=$?
+ended "$pages"
 check "install by pages, Cancel: exit code 3" test "$code" -eq 3
 check "install by pages, Cancel: nothing changed" unchanged
 stop_all
 
 # The same for a copy of Ostavel that only its mutex shows (another user's,
 # or one started from elsewhere), here a stand-in holding it.
-wine "$probe" hold-mutex "$mutex" &
+wine "$probe" hold-mutex "$mutex" >"$scratch/holder" &
 holder=$!
+holding() {
+  for _ in $(seq 300); do
+    grep -q holding "$scratch/holder" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+holding || fatal "the stand-in holds no mutex"
 check "install while the mutex is held: exit code 3" exits_with 3 "$setup" /S
 check "uninstall while the mutex is held: exit code 3" exits_with 3 "$probe" run "$quiet_uninstall"
 check "the mutex held: nothing changed" unchanged
@@ -257,8 +293,7 @@ check "the mutex held: nothing changed" unchanged
 wine "$probe" run "\"$programs_win\\Uninstall.exe\" _?=$programs_win" &
 pages=$!
 check "uninstall by pages asks to close Ostavel" press "$uninstall_title" "&Retry" Escape
-code=0
-wait "$pages" || code=$?
+ended "$pages"
 check "uninstall by pages, Cancel: exit code 3" test "$code" -eq 3
 check "uninstall by pages, Cancel: nothing changed" unchanged
 wine "$probe" run "\"$programs_win\\Uninstall.exe\" _?=$programs_win" &
@@ -269,8 +304,7 @@ wait "$holder" || true
 check "uninstall by pages, Retry once Ostavel is closed" press "$uninstall_title" "&Retry" Return
 check "uninstall by pages: the confirmation page" press "$uninstall_title" "&Uninstall" Return
 check "uninstall by pages: the last page" press "$uninstall_title" "&Close" Return
-code=0
-wait "$pages" || code=$?
+ended "$pages"
 check "uninstall by pages: exit code 0" test "$code" -eq 0
 wineserver -w
 check "uninstall by pages leaves nothing" nothing_left
@@ -284,8 +318,7 @@ check "install by pages: the licence page shows Ostavel's licence" press "$setup
   "$(sed -n 5p LICENSE)" Return
 check "install by pages: the folder page" press "$setup_title" "&Install" Return
 check "install by pages: the finish page starts Ostavel" press "$setup_title" "Start Ostavel" Return
-code=0
-wait "$pages" || code=$?
+ended "$pages"
 check "install by pages: exit code 0" test "$code" -eq 0
 check "install by pages: the program started from the finish page" window_called '^Ostavel$' >/dev/null
 stop_all
