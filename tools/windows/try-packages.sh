@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# try-packages.sh BUILD: tries dist/'s Windows packages under Wine as a
+# try-packages.sh BUILD: tries dist/'s Windows packages (or OSTAVEL_DIST's)
+# under Wine as a
 # Windows user and an administrator would, in the X server of DISPLAY
 # (tools/windows.sh runs it through tests/with-xvfb.sh), in a Wine prefix and
 # a home folder of its own that are removed afterwards, with Wine's menu
@@ -29,8 +30,10 @@ app_id=$(setting OSTAVEL_APP_ID)
 # The About window's rights line, as the program has it.
 rights=$(sed -n 's/^#define OSTAVEL_RIGHTS_LINE "\(.*\)"$/\1/p' "$build/ui/generated/ui/Config.h")
 name=Ostavel-$version-windows-x64
-setup=$root/dist/$name-setup.exe
-zip=$root/dist/$name.zip
+# OSTAVEL_DIST: another folder of packages to try (older ones, say).
+dist=${OSTAVEL_DIST:-$root/dist}
+setup=$dist/$name-setup.exe
+zip=$dist/$name.zip
 started=$SECONDS
 
 scratch=$(mktemp -d "$build/try-packages.XXXXXX")
