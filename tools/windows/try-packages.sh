@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # try-packages.sh BUILD: tries dist/'s Windows packages (or OSTAVEL_DIST's)
-# under Wine as a
-# Windows user and an administrator would, in the X server of DISPLAY
-# (tools/windows.sh runs it through tests/with-xvfb.sh), in a Wine prefix and
-# a home folder of its own that are removed afterwards, with Wine's menu
-# builder off so that nothing reaches the user's own menus and icons.
+# under Wine as a Windows user and an administrator would, in the X server of
+# DISPLAY (tools/windows.sh runs it through tests/with-xvfb.sh), in a Wine
+# prefix (set to Windows 10) and a home folder of its own that are removed
+# afterwards, with Wine's menu builder off so that nothing reaches the
+# user's own menus and icons.
 # - both packages carry the licences; the zip's program starts alone;
 # - the installer refuses a Windows older than 10;
 # - silently it installs per machine: the Start-menu entry starts the
@@ -28,7 +28,8 @@ version=$(setting CMAKE_PROJECT_VERSION)
 maker=$(setting OSTAVEL_MAKER_NAME)
 app_id=$(setting OSTAVEL_APP_ID)
 # The About window's rights line, as the program has it.
-rights=$(sed -n 's/^#define OSTAVEL_RIGHTS_LINE "\(.*\)"$/\1/p' "$build/ui/generated/ui/Config.h")
+rights=$(sed -n 's/^#define OSTAVEL_RIGHTS_LINE "\(.*\)"$/\1/p' "$build/ui/generated/ui/Config.h" |
+  sed 's/\\\(.\)/\1/g')
 name=Ostavel-$version-windows-x64
 # OSTAVEL_DIST: another folder of packages to try (older ones, say).
 dist=${OSTAVEL_DIST:-$root/dist}
