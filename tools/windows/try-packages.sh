@@ -8,6 +8,7 @@
 # user's own menus and icons.
 # - both packages carry the licences; the zip's program starts alone;
 # - the installer refuses a Windows older than 10;
+# - setup and uninstaller have the program's icon;
 # - silently it installs per machine: the Start-menu entry starts the
 #   program in the user's own folder, Apps & Features has the entry with its
 #   size, the setup's copyright is the About window's rights line, and the
@@ -154,6 +155,22 @@ temp_clean() {
   [ -z "$left" ] || { echo "left in Temp: $left" >&2; return 1; }
 }
 
+# The program's icon, not the installer tool's: the images of the build's
+# Ostavel.ico, read from the resources of the setup and of the uninstaller.
+icon_images() { # icon_images FOLDER: each image's index, size and checksum
+  (cd "$1" && for image in *.png; do echo "${image#*_} $(md5sum <"$image" | cut -c1-32)"; done)
+}
+program_icon() { # program_icon EXE
+  local folder
+  folder=$(mktemp -d "$scratch/icon.XXXXXX")
+  mkdir "$folder/exe" "$folder/ico"
+  wrestool -x -t 14 "$1" -o "$folder/exe.ico" 2>/dev/null && icotool -x -o "$folder/exe" "$folder/exe.ico" ||
+    { echo "no icon in $1" >&2; return 1; }
+  icotool -x -o "$folder/ico" "$build/app/windows/Ostavel.ico"
+  [ "$(icon_images "$folder/exe")" = "$(icon_images "$folder/ico")" ] ||
+    { echo "the icon of $1 is not Ostavel.ico" >&2; return 1; }
+}
+
 # --- The licences, in both packages.
 licences_in() { # licences_in FOLDER: the licences folder of an unpacked package
   local folder=$1/licenses dll
@@ -214,6 +231,8 @@ shortcut_folder() {
 }
 check "the Start-menu entry starts Ostavel in the user's own folder" shortcut_folder
 check "the Start-menu entry starts Ostavel.exe" test "$(shortcut_value target)" = "$programs_win\\Ostavel.exe"
+check "the setup has the program's icon" program_icon "$setup"
+check "the uninstaller has the program's icon" program_icon "$programs/Uninstall.exe"
 check "Apps & Features has the version $version" test "$(registry_value DisplayVersion)" = "$version"
 check "Apps & Features has the maker $maker" test "$(registry_value Publisher)" = "$maker"
 check "Apps & Features has the program's icon" test "$(registry_value DisplayIcon)" = "$programs_win\\Ostavel.exe,0"
@@ -302,8 +321,8 @@ check "uninstall by pages, Cancel: exit code 3" test "$code" -eq 3
 check "uninstall by pages, Cancel: nothing changed" unchanged
 wine "$probe" run "\"$programs_win\\Uninstall.exe\" _?=$programs_win" &
 pages=$!
-wine "$probe" wait-for "$uninstall_title" "&Retry" >/dev/null
-wine "$probe" release "$mutex"
+wine "$probe" wait-for "$uninstall_title" "&Retry" >/dev/null || true
+wine "$probe" release "$mutex" || true
 wait "$holder" || true
 check "uninstall by pages, Retry once Ostavel is closed" press "$uninstall_title" "&Retry" Return
 check "uninstall by pages: the confirmation page" press "$uninstall_title" "&Uninstall" Return
