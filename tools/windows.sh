@@ -5,8 +5,9 @@
 # NSIS, builds the cross Qt once into a cache outside the clone
 # (tools/windows/build-qt.sh), builds the program and its tests in
 # build-windows/, runs the tests under Wine, and tries both packages under
-# Wine: the zip's program starts, and the installer installs silently, its
-# program starts and saves a file, and the uninstaller leaves nothing.
+# Wine (tools/windows/try-packages.sh): the licences, the zip's program, the
+# installer and the uninstaller silently and by their pages, with Ostavel
+# running and not, an upgrade, and that nothing is left afterwards.
 # OSTAVEL_JOBS (default 6) bounds the parallel jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -8,25 +8,12 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 jobs=${OSTAVEL_JOBS:-$(( $(nproc) < 6 ? $(nproc) : 6 ))}
 
-version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
-options=(
-  -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON
-  -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
-  -DFEATURE_tabletevent=OFF
-  # OpenGL stays: the windows platform plugin of 6.4 does not build without
-  # it. It is loaded at run time only, and Ostavel does not use it.
-  -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF
-  -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF
-  -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_harfbuzz=OFF
-  -DFEATURE_system_freetype=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF
-  -DFEATURE_openssl=OFF
-  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
-)
+source "$here/qt-settings.sh"
 compiler=$(x86_64-w64-mingw32-g++-posix -dumpfullversion)
-key=$(printf '%s\n' "$version" "$compiler" "${options[@]}" | cat - "$here/mingw-toolchain.cmake" |
+key=$(printf '%s\n' "$qt_version" "$compiler" "${qt_options[@]}" | cat - "$here/mingw-toolchain.cmake" |
   sha256sum | cut -c1-12)
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/ostavel
-prefix=$cache/qt-${version%%+*}-$key
+prefix=$cache/qt-${qt_version%%+*}-$key
 
 if [ -f "$prefix/.complete" ]; then
   echo "$prefix"
@@ -39,7 +26,7 @@ mkdir -p "$work"
 (
   cd "$work"
   # apt-get source needs a deb-src line for the archive apt already uses.
-  if ! apt-get source --print-uris qt6-base="$version" >/dev/null 2>&1; then
+  if ! apt-get source --print-uris qt6-base="$qt_version" >/dev/null 2>&1; then
     src_list=/etc/apt/sources.list.d/ostavel-deb-src.sources
     sudo=""
     [ "$(id -u)" -ne 0 ] && sudo="sudo"
@@ -50,14 +37,14 @@ mkdir -p "$work"
     fi
     $sudo apt-get update -qq
   fi
-  apt-get source -qq qt6-base="$version" >&2
+  apt-get source -qq qt6-base="$qt_version" >&2
 ) >&2
 src=$(find "$work" -maxdepth 1 -type d -name 'qt6-base-*' | head -n1)
 # Qt's own toolchain file names this one: a copy in the cache outlives the clone.
 mkdir -p "$prefix"
 cp "$here/mingw-toolchain.cmake" "$prefix/mingw-toolchain.cmake"
 cmake -S "$src" -B "$work/build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$prefix/mingw-toolchain.cmake" \
-  -DCMAKE_INSTALL_PREFIX="$prefix" "${options[@]}" >&2
+  -DCMAKE_INSTALL_PREFIX="$prefix" "${qt_options[@]}" >&2
 cmake --build "$work/build" -j "$jobs" >&2
 cmake --install "$work/build" >&2
 touch "$prefix/.complete"
