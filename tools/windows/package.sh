@@ -58,12 +58,12 @@ same Qt version; Ostavel loads them from its folder.
 
 Source: they were built, without changes of Ostavel's own, from Debian's
 qt6-base source package, version $qt_version (Qt $qt_upstream with Debian's
-patches). It is kept in Debian's archive:
+patches). It is kept in Debian's archive, and every published version of it
+in Debian's snapshot archive:
 
     apt-get source qt6-base=$qt_version
-    https://snapshot.debian.org/package/qt6-base/${qt_version//+/%2B}/
 
-and Qt's own release at https://download.qt.io/archive/qt/${qt_upstream%.*}/$qt_upstream/.
+Qt's own release of the same version is Qt $qt_upstream.
 The build is Ostavel's tools/windows/build-qt.sh: CMake with the MinGW-w64
 cross compiler ($gcc_source, GCC ${gcc_version%%-*}, POSIX threads) and these
 options:
@@ -87,8 +87,8 @@ $(sed 's/^/    /' <<<"$gcc_files")
 and Ostavel.exe has GCC's stack-protector library (libssp) linked in. They
 are licensed under the GNU General Public License, version 3 (GPL-3.0.txt),
 with the GCC Runtime Library Exception, version 3.1, which follows. Source:
-apt-get source gcc-mingw-w64=${gcc_source#* } on Debian 12, or
-https://snapshot.debian.org/package/gcc-mingw-w64/.
+apt-get source gcc-mingw-w64=${gcc_source#* } on Debian 12 (kept in Debian's
+snapshot archive too).
 
 EOF
   sed -n '/^GCC RUNTIME LIBRARY EXCEPTION$/,/requirements of the license of GCC\.$/p' \
