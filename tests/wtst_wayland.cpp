@@ -427,8 +427,7 @@ void WaylandTest::copyAndCutReachOtherPrograms()
     QFETCH(Before, before);
     QFETCH(bool, slow);
     QVERIFY(showActive());
-    if ((way.contains(u"button") || way.contains(u"pointer") || before == Before::OwnText)
-        && !locate()) {
+    if ((way.contains(u"button") || way.contains(u"pointer")) && !locate()) {
         // Nested mutter gives no window the pointer's moves on the virtual
         // X screen, only where it came in.
         if (compositor() == u"mutter")
@@ -537,7 +536,7 @@ void WaylandTest::pasteFromAnotherProgram()
     QFETCH(QString, way);
     QFETCH(QString, expected);
     QVERIFY(showActive());
-    if ((way.contains(u"button") || way.contains(u"pointer") || false) && !locate()) {
+    if ((way.contains(u"button") || way.contains(u"pointer")) && !locate()) {
         // Nested mutter gives no window the pointer's moves on the virtual
         // X screen, only where it came in.
         if (compositor() == u"mutter")
@@ -589,6 +588,12 @@ void WaylandTest::compositorMaximisingNeverEndsTheProgram()
     QFETCH(Qt::WindowState, state);
     QFETCH(QString, keys);
     QFETCH(bool, besideAbout);
+    if (!keys.isEmpty() && compositor() != u"weston")
+        QSKIP("the keys are weston's own");
+    // KWin offers no maximising to a window of fixed size, and ignores the
+    // request.
+    if (state == Qt::WindowMaximized && compositor() == u"kwin")
+        QSKIP("the compositor does not maximise a window of fixed size");
     if (besideAbout) {
         // Shown first, so that the main window, mapped after it, has the keys.
         auto* other = new ui::AboutWindow;
@@ -745,6 +750,7 @@ void WaylandTest::programEndsWithItsLastWindow()
     QTRY_VERIFY_WITH_TIMEOUT(program.ended(), patience);
     QCOMPARE(program.exitCode(), 0);
     QVERIFY2(program.lingered(), "the program's window never went");
+    qInfo("ended %lld ms after its last window", *program.lingered());
     QVERIFY2(*program.lingered() <= blinkMs + busyMarginMs,
              qPrintable(QStringLiteral("%1 ms").arg(*program.lingered())));
 }
