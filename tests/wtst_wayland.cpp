@@ -247,9 +247,13 @@ private:
 // Where the main window shows on the compositor's screen, found once per test.
 bool WaylandTest::locate()
 {
-    if (!m_origin) {
+    // Where the pointer came over no window once, a search of the whole
+    // screen for every test would find nothing either.
+    static bool pointerSeen = true;
+    if (!m_origin && pointerSeen) {
         PointerFinder finder(m_window);
         m_origin = finder.origin();
+        pointerSeen = m_origin.has_value();
     }
     return m_origin.has_value();
 }
