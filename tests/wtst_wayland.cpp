@@ -613,6 +613,11 @@ void WaylandTest::compositorMaximisingNeverEndsTheProgram()
         QVERIFY(QTest::qWaitForWindowExposed(window));
     }
     m_window->messageArea()->setText(QStringLiteral("keep this"));
+    // Nested mutter 43 shows the main window 6 x 33 px smaller than its
+    // fixed size (443 x 290 for 449 x 323), cut off at the bottom.
+    if (compositor() == u"mutter" && !about)
+        QEXPECT_FAIL("", "mutter shows the window smaller than its fixed size", Abort);
+    QTRY_COMPARE_WITH_TIMEOUT(window->size(), window->minimumSize(), patience / 4);
     const QSize size = window->size();
     QWidget* content =
         about ? window->findChild<QWidget*>(QStringLiteral("Text1")) : m_window->centralWidget();
