@@ -74,16 +74,6 @@ void press(const QStringList& keys)
         QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("60")} + keys);
 }
 
-// xdotool's arguments that bring the pointer to a point of the screen: the
-// last pixel by a move of its own, since nested mutter passes on to windows
-// only moves by so much, not jumps to a place.
-QStringList pointTo(QPoint at)
-{
-    return {QStringLiteral("mousemove"), QString::number(at.x() - 1),
-            QString::number(at.y()),     QStringLiteral("mousemove_relative"),
-            QStringLiteral("1"),         QStringLiteral("0")};
-}
-
 // The pointer to the corner of the screen, off the windows, so that its next
 // move comes into a window afresh.
 void moveAway()
@@ -123,7 +113,11 @@ public:
     }
 
 private:
-    static void moveTo(QPoint at) { run(QStringLiteral("xdotool"), pointTo(at)); }
+    static void moveTo(QPoint at)
+    {
+        run(QStringLiteral("xdotool"),
+            {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+    }
 
     // On a busy machine the move seen may be one made earlier: the origin
     // holds once a move to a point of the window is seen there.
@@ -271,7 +265,8 @@ void WaylandTest::click(QWidget* widget)
     const QPoint at = *m_origin + widget->mapTo(m_window, widget->rect().center());
     moveAway();
     run(QStringLiteral("xdotool"),
-        pointTo(at) + QStringList{QStringLiteral("click"), QStringLiteral("1")});
+        {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+         QStringLiteral("click"), QStringLiteral("1")});
 }
 
 void WaylandTest::initTestCase()
@@ -334,7 +329,8 @@ void WaylandTest::chooseEditItemByPointer(const QString& name)
         *m_origin + bar->mapTo(m_window, bar->actionGeometry(menu->menuAction()).center());
     moveAway();
     run(QStringLiteral("xdotool"),
-        pointTo(title) + QStringList{QStringLiteral("click"), QStringLiteral("1")});
+        {QStringLiteral("mousemove"), QString::number(title.x()), QString::number(title.y()),
+         QStringLiteral("click"), QStringLiteral("1")});
     QTRY_VERIFY_WITH_TIMEOUT(
         menu->isVisible() && menu->windowHandle() && menu->windowHandle()->isExposed(), patience);
     // The menu stands where Qt asked the compositor to put it, relative to
@@ -343,7 +339,8 @@ void WaylandTest::chooseEditItemByPointer(const QString& name)
     const QPoint at = *m_origin + menu->mapToGlobal(menu->actionGeometry(item).center())
                       - m_window->mapToGlobal(QPoint(0, 0));
     run(QStringLiteral("xdotool"),
-        pointTo(at) + QStringList{QStringLiteral("click"), QStringLiteral("1")});
+        {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+         QStringLiteral("click"), QStringLiteral("1")});
 }
 
 // Copy by the button, Edit > Copy or Edit > Cut by keys or pointer, the
