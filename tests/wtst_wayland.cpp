@@ -248,8 +248,10 @@ private:
 bool WaylandTest::locate()
 {
     // Where the pointer came over no window once, a search of the whole
-    // screen for every test would find nothing either.
-    static bool pointerSeen = true;
+    // screen for every test would find nothing either. Nested mutter passes
+    // on to its windows where the pointer came in, but none of xdotool's
+    // later moves on the virtual X screen: no search there.
+    static bool pointerSeen = compositor() != u"mutter";
     if (!m_origin && pointerSeen) {
         PointerFinder finder(m_window);
         m_origin = finder.origin();
