@@ -41,6 +41,8 @@ for _ in $(seq 100); do
 done
 [ -S "$runtime/$socket" ] || { echo "weston did not start" >&2; cat "$log" >&2; exit 1; }
 export OSTAVEL_WESTON_DISPLAY=$socket OSTAVEL_WESTON_PID=$compositor
+# The same under the names that tests/with-compositor.sh gives every kind.
+export OSTAVEL_COMPOSITOR=weston OSTAVEL_COMPOSITOR_DISPLAY=$socket OSTAVEL_COMPOSITOR_PID=$compositor
 export OSTAVEL_SLOW_SWITCH=$runtime/slow
 python3 "$here/slow-compositor.py" "$runtime/$socket-slow" "$runtime/$socket" \
   "$OSTAVEL_SLOW_SWITCH" 1.5 >"$runtime/proxy.out" &

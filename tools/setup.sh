@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-base-private-dev libgl-dev libxcb1-dev
   fonts-liberation fonts-dejavu-core
   xvfb xauth x11-utils xclip xdotool python3 python3-xlib
-  imagemagick icewm weston qt6-wayland wl-clipboard
+  imagemagick icewm weston qt6-wayland wl-clipboard kwin-wayland mutter dbus-daemon
   desktop-file-utils appstream lintian dpkg-dev file librsvg2-bin
 )
 
