@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ui/AboutText.h"
 #include "ui/Constants.h"
+#include "ui/HeapRelease.h"
 #include "ui/MainWindow.h"
 #include "ui/ProcessSetup.h"
 
@@ -8,6 +9,8 @@
 
 int main(int argc, char* argv[])
 {
+    ui::keepHeapCloseToUse();
+    const ui::TracelessRun traceless;
     // The program reads no command line: the toolkit gets the program's name
     // alone, so that options such as -reverse or -geometry change nothing.
     // A program started with no argv[0] at all passes none.

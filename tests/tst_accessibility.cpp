@@ -61,7 +61,7 @@ QList<Node> named(const QList<Node>& nodes, const QString& objectName)
 bool isContainer(QAccessible::Role role)
 {
     return role == QAccessible::Client || role == QAccessible::MenuBar
-           || role == QAccessible::ScrollBar || role == QAccessible::Separator;
+           || role == QAccessible::Separator;
 }
 
 } // namespace
@@ -80,6 +80,8 @@ private slots:
     void everyControlHasAName();
     void textBoxesShowOnlyTheirScrollBar_data();
     void textBoxesShowOnlyTheirScrollBar();
+    void textBoxesTellOneLineFromMany_data();
+    void textBoxesTellOneLineFromMany();
     void tabbingAnnouncesEachControl();
 };
 
@@ -225,10 +227,40 @@ void AccessibilityTest::textBoxesShowOnlyTheirScrollBar()
     QList<const QObject*> scrollBars;
     for (const Node& node : nodes) {
         QVERIFY2(!node.invisible, qPrintable(node.path));
-        if (node.role == QAccessible::ScrollBar)
+        if (node.role == QAccessible::ScrollBar) {
             scrollBars.append(node.object);
+            // Qt's bridges send no orientation: the name is all a reader
+            // has to tell it by.
+            QCOMPARE(node.name, QStringLiteral("Vertical"));
+        }
     }
     QCOMPARE(scrollBars, QList<const QObject*>{box->verticalScrollBar()});
+    QCOMPARE(box->verticalScrollBar()->orientation(), Qt::Vertical);
+}
+
+void AccessibilityTest::textBoxesTellOneLineFromMany_data()
+{
+    QTest::addColumn<QString>("objectName");
+    QTest::addColumn<bool>("multiLine");
+    QTest::newRow("message area") << QStringLiteral("Text1") << true;
+    QTest::newRow("key field") << QStringLiteral("Text2") << false;
+}
+
+// The one state that the desktop's reader gets for it: a box of many lines
+// says so, the key field does not.
+void AccessibilityTest::textBoxesTellOneLineFromMany()
+{
+    QFETCH(QString, objectName);
+    QFETCH(bool, multiLine);
+    WindowFixture f;
+    auto* box = f.window.findChild<QWidget*>(objectName);
+    QVERIFY(box);
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(box);
+    QVERIFY(node);
+    QCOMPARE(node->role(), QAccessible::EditableText);
+    QVERIFY(node->textInterface());
+    QVERIFY(node->editableTextInterface());
+    QCOMPARE(bool(node->state().multiLine), multiLine);
 }
 
 void AccessibilityTest::tabbingAnnouncesEachControl()

@@ -3,7 +3,8 @@
 // the first of the command, then the second, and so on to its last. After
 // each the program still runs, the text box shows exactly the message the
 // commands work on, and the command (or the undo) either did all it says or
-// nothing, and then said so where it has a way to ("File Error").
+// nothing, and then said so ("File Error" for Load, "Out Of Memory" for the
+// others).
 //
 // This program replaces the global operator new with one that counts the
 // allocations of the main thread and fails the chosen one once; like the
@@ -75,6 +76,7 @@ void AllocFailTest::everyAllocationOfACommand_data()
     QTest::newRow("Load") << QStringLiteral("load");
     QTest::newRow("Scramble") << QStringLiteral("Command1");
     QTest::newRow("Undo of a Scramble") << QStringLiteral("undo");
+    QTest::newRow("Redo of a Scramble") << QStringLiteral("redo");
 }
 
 void AllocFailTest::everyAllocationOfACommand()
@@ -91,8 +93,10 @@ void AllocFailTest::everyAllocationOfACommand()
     WindowFixture f(WindowFixture::Shown);
     ui::MessageArea* area = f.message();
     const QString start = QStringLiteral("THE MESSAGE\r\nAS IT WAS");
-    // What an undo takes back: the Scramble made just before.
+    // What an undo takes back: the Scramble made just before; what a redo
+    // brings back: that Scramble, once undone.
     const bool undoing = command == u"undo";
+    const bool redoing = command == u"redo";
     QString old = start;
     if (undoing) {
         area->setText(start);
@@ -104,6 +108,8 @@ void AllocFailTest::everyAllocationOfACommand()
     const auto run = [&] {
         if (command == u"undo")
             area->undo();
+        else if (command == u"redo")
+            area->redo();
         else if (QPushButton* button = f.button(command))
             button->click();
         else
@@ -112,8 +118,10 @@ void AllocFailTest::everyAllocationOfACommand()
     const auto prepare = [&] {
         area->setText(start);
         area->clearHistory();
-        if (undoing)
+        if (undoing || redoing)
             f.button("Command1")->click();
+        if (redoing)
+            area->undo();
         f.dialogs.shown.clear();
         if (command == u"load")
             f.files.confirm(path);
@@ -136,12 +144,15 @@ void AllocFailTest::everyAllocationOfACommand()
         const QString failure = QStringLiteral("allocation %1 of %2").arg(fail).arg(total);
         QVERIFY2(documentText(area) == now, qPrintable(failure));
         if (now == old) {
+            // Refused, and said so: Load as a file command, the others as
+            // what stopped them.
             ++refused;
-            if (command == u"load") {
-                QVERIFY2(f.dialogs.shown.size() == 1, qPrintable(failure));
-                QCOMPARE(f.dialogs.shown.front().prompt, QStringLiteral("File Error"));
-            }
+            QVERIFY2(f.dialogs.shown.size() == 1, qPrintable(failure));
+            QCOMPARE(f.dialogs.shown.front().prompt, command == u"load"
+                                                         ? QStringLiteral("File Error")
+                                                         : QStringLiteral("Out Of Memory"));
             QVERIFY2(area->history().canUndo() == undoing, qPrintable(failure));
+            QVERIFY2(area->history().canRedo() == redoing, qPrintable(failure));
             continue;
         }
         QVERIFY2(now == done, qPrintable(failure));

@@ -272,16 +272,28 @@ void CipherTest::fixkey_data()
                                        << "-0.25";
     QTest::newRow("fifteen digits") << "999999999999999"
                                     << "999999999999999";
+    QTest::newRow("fifteen after leading zeros") << "000999999999999999"
+                                                 << "999999999999999";
+    // A double keeps 15 significant digits of any decimal number, not
+    // every digit typed beyond them: the text shows those 15.
     QTest::newRow("sixteen digits") << "1234567890123456"
-                                    << "1234567890123456";
+                                    << "1.23456789012346E+15";
+    QTest::newRow("sixteen nines round up") << "9999999999999999"
+                                            << "1E+16";
     QTest::newRow("power of ten") << "1000000000000000"
                                   << "1E+15";
-    QTest::newRow("twenty digits rounded") << "12345678901234567890"
-                                           << "12345678901234567168";
+    QTest::newRow("twenty digits") << "12345678901234567890"
+                                   << "1.23456789012346E+19";
+    QTest::newRow("sixteen digits with a point") << "123456789012.3456"
+                                                 << "123456789012.346";
+    QTest::newRow("sixteen digits of a fraction") << "0.1234567890123456"
+                                                  << "0.123456789012346";
+    QTest::newRow("ten thousandth") << "0.0001"
+                                    << "0.0001";
     QTest::newRow("small") << "0.00001"
                            << "1E-05";
     QTest::newRow("overflow") << "9E999"
-                              << "1.7976931348623157E+308";
+                              << "1.79769313486232E+308";
 }
 
 void CipherTest::fixkey()
@@ -306,11 +318,18 @@ void CipherTest::fixkeyIsIdempotent()
                 QStringLiteral("fixkey not stable for \"%1\": \"%2\" then \"%3\"")
                     .arg(key, ui::toQString(once), ui::toQString(cipher::fixkey(once)))));
     }
+    // Every double, written out in full, comes back as no more than 15
+    // significant digits that stay as they are.
     for (const double value : {1e15, 1e300, 5e-324, 0.1, 1.0 / 3.0, -2.5e-7, 123456789.125,
                                std::numeric_limits<double>::max()}) {
         const u16string once = cipher::fixkey(ui::view(QString::number(value, 'g', 17)));
-        QCOMPARE(cipher::textvalue(once), value);
-        QCOMPARE(ui::toQString(cipher::fixkey(once)), ui::toQString(once));
+        const QString shown = ui::toQString(once);
+        QString digits = shown.section(u'E', 0, 0);
+        digits.remove(u'-').remove(u'.');
+        while (digits.startsWith(u'0'))
+            digits.remove(0, 1);
+        QVERIFY2(digits.size() <= 15, qPrintable(shown));
+        QCOMPARE(ui::toQString(cipher::fixkey(once)), shown);
     }
 }
 

@@ -59,13 +59,26 @@ void LineBreaksTest::newLineKeysGiveCrLf_data()
                                   << twoLines;
     QTest::newRow("Shift+keypad Enter")
         << int(Qt::Key_Enter) << (Qt::ShiftModifier | Qt::KeypadModifier) << twoLines;
-    // A chord with Ctrl is a command, and the text box types nothing for it.
+    // Ctrl+Enter is a new line in a multi-line text box, as in most.
     QTest::newRow("Ctrl+Return") << int(Qt::Key_Return)
-                                 << Qt::KeyboardModifiers(Qt::ControlModifier)
-                                 << QStringLiteral("ABCD");
+                                 << Qt::KeyboardModifiers(Qt::ControlModifier) << twoLines;
     QTest::newRow("Ctrl+keypad Enter")
-        << int(Qt::Key_Enter) << (Qt::ControlModifier | Qt::KeypadModifier)
-        << QStringLiteral("ABCD");
+        << int(Qt::Key_Enter) << (Qt::ControlModifier | Qt::KeypadModifier) << twoLines;
+    QTest::newRow("Ctrl+Shift+Return")
+        << int(Qt::Key_Return) << (Qt::ControlModifier | Qt::ShiftModifier) << twoLines;
+    QTest::newRow("Ctrl+Shift+keypad Enter")
+        << int(Qt::Key_Enter) << (Qt::ControlModifier | Qt::ShiftModifier | Qt::KeypadModifier)
+        << twoLines;
+    // Chords with Alt or the logo key are the menus' and the desktop's.
+    const QString oneLine = QStringLiteral("ABCD");
+    QTest::newRow("Alt+Return") << int(Qt::Key_Return) << Qt::KeyboardModifiers(Qt::AltModifier)
+                                << oneLine;
+    QTest::newRow("Alt+keypad Enter")
+        << int(Qt::Key_Enter) << (Qt::AltModifier | Qt::KeypadModifier) << oneLine;
+    QTest::newRow("Ctrl+Alt+Return")
+        << int(Qt::Key_Return) << (Qt::ControlModifier | Qt::AltModifier) << oneLine;
+    QTest::newRow("Meta+Return") << int(Qt::Key_Return) << Qt::KeyboardModifiers(Qt::MetaModifier)
+                                 << oneLine;
 }
 
 // Type ab, the key, cd; Copy; Save: the clipboard and the file hold CR LF.

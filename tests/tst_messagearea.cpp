@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The message area's own edit history and its limits: a model of the texts
 // the user has seen, checked after every random step, and one row for each
-// way a step used to go wrong.
+// way a step can go wrong that the random steps seldom reach.
 #include "ScriptedClipboard.h"
 #include "WindowFixture.h"
 

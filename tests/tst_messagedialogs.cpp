@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <functional>
 
@@ -26,6 +27,11 @@ struct Seen
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     Qt::WindowModality modality = Qt::NonModal;
+    Qt::WindowFlags flags;
+    QWidget* parent = nullptr;
+    QWindow* transientParent = nullptr;
+    QSize minimumSize;
+    QSize maximumSize;
 };
 
 // Once the dialog is the active modal widget, records what it shows and
@@ -48,6 +54,12 @@ void answerWhenOpen(Seen& seen, std::function<void(QMessageBox&)> answer, int tr
         seen.defaultButton = box->standardButton(box->defaultButton());
         seen.icon = box->icon();
         seen.modality = box->windowModality();
+        seen.flags = box->windowFlags();
+        seen.parent = box->parentWidget();
+        seen.transientParent =
+            box->windowHandle() ? box->windowHandle()->transientParent() : nullptr;
+        seen.minimumSize = box->minimumSize();
+        seen.maximumSize = box->maximumSize();
         answer(*box);
         // An answer that does not end the dialog would leave show() waiting.
         QTimer::singleShot(2000, box, [box] {
@@ -80,6 +92,7 @@ private slots:
     void answers();
     void title_data();
     void title();
+    void attachedToTheOpenersWindowAndFixed();
 };
 
 void MessageDialogsTest::answers_data()
@@ -155,6 +168,30 @@ void MessageDialogsTest::title()
                  title);
     QVERIFY(seen.opened);
     QCOMPARE(seen.title, shown);
+}
+
+// Opened from a control inside a window, as the commands open them: the
+// dialog belongs to that window, keeps its size and has neither a minimise
+// nor a maximise button.
+void MessageDialogsTest::attachedToTheOpenersWindowAndFixed()
+{
+    QWidget window;
+    auto* control = new QPushButton(QStringLiteral("Cop"), &window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    Seen seen;
+    answerWhenOpen(seen, click(QMessageBox::Ok));
+    ui::QtMessageDialogs dialogs;
+    dialogs.show(control, QStringLiteral("Clipboard Error"), MessageDialogs::OkOnly);
+    QVERIFY(seen.opened);
+
+    QCOMPARE(seen.parent, &window);
+    QCOMPARE(seen.transientParent, window.windowHandle());
+    QCOMPARE(seen.minimumSize, seen.maximumSize);
+    QCOMPARE(seen.flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint),
+             Qt::WindowFlags());
+    QVERIFY(seen.flags & Qt::WindowCloseButtonHint);
+    QVERIFY(seen.flags & Qt::WindowSystemMenuHint);
 }
 
 QTEST_MAIN(MessageDialogsTest)

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build git pkg-config clang libclang-rt-14-dev clang-format
-  qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
+  qt6-base-dev qt6-base-dev-tools qt6-base-private-dev libgl-dev libxcb1-dev
   fonts-liberation fonts-dejavu-core
   xvfb xauth x11-utils xclip xdotool python3 python3-xlib
   imagemagick icewm weston qt6-wayland wl-clipboard

@@ -2,7 +2,6 @@
 #include "cipher/keytext.h"
 
 #include <charconv>
-#include <cmath>
 #include <limits>
 #include <string>
 
@@ -104,21 +103,20 @@ double textvalue(std::u16string_view text)
 
 std::u16string fixkey(std::u16string_view key)
 {
+    // Every decimal number of up to 15 significant digits comes back from a
+    // double unchanged: the text shows no digit that the number does not keep.
+    constexpr int significantDigits = 15;
     const double value = textvalue(key);
-    std::string text;
-    if (value == 0.0) {
-        text = "0";
-    } else if (std::trunc(value) == value && std::fabs(value) < 1e15) {
-        text = std::to_string(static_cast<long long>(value));
-    } else {
-        char buffer[64];
-        const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-        text.assign(buffer, result.ptr);
-        for (char& c : text)
-            if (c == 'e')
-                c = 'E';
-    }
-    return std::u16string(text.begin(), text.end());
+    if (value == 0.0)
+        return u"0";
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                      std::chars_format::general, significantDigits);
+    std::u16string text(buffer, result.ptr);
+    for (char16_t& c : text)
+        if (c == u'e')
+            c = u'E';
+    return text;
 }
 
 } // namespace cipher

@@ -24,15 +24,17 @@
 
 namespace {
 
+// Kept to the end of the process: at exit Qt's own globals go first, and a
+// widget cannot be destroyed after them.
 struct Harness
 {
-    QTemporaryDir folder;
     ScriptedFileDialogs fileDialogs;
     ScriptedMessageDialogs dialogs;
     std::unique_ptr<ui::MainWindow> window;
 };
 
 Harness* harness = nullptr;
+const QTemporaryDir* folder = nullptr;
 
 QString expectedText(const QByteArray& bytes)
 {
@@ -51,6 +53,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QApplication app(*argc, *argv);
     harness = new Harness;
+    // Removed at exit, with the input file in it.
+    static const QTemporaryDir inputs;
+    folder = &inputs;
     ui::Services services;
     services.fileDialogs = &harness->fileDialogs;
     services.dialogs = &harness->dialogs;
@@ -63,7 +68,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    const QString path = harness->folder.filePath(QStringLiteral("input.txt"));
+    const QString path = folder->filePath(QStringLiteral("input.txt"));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
         std::abort();

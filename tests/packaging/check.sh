@@ -259,8 +259,12 @@ $expected"
 }
 
 check_deb_lintian() {
-  local report
-  report=$(lintian --fail-on error --display-info "$(the_deb)") || { echo "$report"; fail "lintian found errors"; }
+  local report scratch status=0
+  # lintian leaves folders of its own in the temporary folder.
+  scratch=$(mktemp -d)
+  report=$(TMPDIR=$scratch lintian --fail-on error --display-info "$(the_deb)") || status=$?
+  rm -rf "$scratch"
+  [ "$status" -eq 0 ] || { echo "$report"; fail "lintian found errors"; }
   echo "$report"
   ! grep -E 'hardening-no-|binary-has-unneeded-section|no-manual-page' <<<"$report" ||
     fail "lintian finds the program less hardened or documented than Debian's own"

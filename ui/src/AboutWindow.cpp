@@ -8,7 +8,9 @@
 #include "ui/PasteSafeTextEdit.h"
 #include "ui/ProgramIcon.h"
 #include "ui/WindowFont.h"
+#include "windowsize/TaskBarEntry.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -96,6 +98,13 @@ void AboutWindow::keyPressEvent(QKeyEvent* event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void AboutWindow::showEvent(QShowEvent* event)
+{
+    // Sent before the window is mapped: the desktop learns it in time.
+    windowsize::leaveOutOfTaskBar(QGuiApplication::platformName(), *this);
+    QDialog::showEvent(event);
 }
 
 } // namespace ui

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "ui/CommandRoom.h"
 
+#include "cipher/linebreak.h"
+
 #include <algorithm>
 
 namespace ui {
@@ -8,19 +10,47 @@ namespace {
 
 CommandRoom* innermost = nullptr;
 
-// A Scramble of a loaded 16 MiB file (lines of 70) takes about 10 bytes of
-// address space a character at its peak: the strings of its steps, the text
-// box's copy and a block for each line. The spare is for what that leaves
-// out.
-constexpr qint64 bytesPerCharacter = 12;
+// bench_textcost keeps these true against the most any command takes at
+// its peak, as seven eighths of the room (the spare is held back while the
+// command runs, and only the program's own allocations, not Qt's, can have
+// it): a Scramble, Undo or Redo of 8 Mi characters takes up to 19 bytes of
+// address space a character (the strings of its steps, the text box's
+// copy), and on a million lines of one letter up to 60 more a line (the
+// blocks' map, rebuilt); a line that a Load or Paste adds costs the text box
+// about 500 bytes more (a block and its layout).
+constexpr qint64 bytesPerCharacter = 24;
+constexpr qint64 bytesPerLine = 80;
+constexpr qint64 bytesPerAddedLine = 512;
 constexpr qint64 fixedBytes = 4 * 1024 * 1024;
 constexpr qint64 spareShare = 8; // one eighth of the room
 
 } // namespace
 
-qint64 CommandRoom::forText(qint64 length)
+qint64 CommandRoom::forText(qint64 length, qint64 lineBreaks, qint64 addedLineBreaks)
 {
-    return std::max<qint64>(length, 0) * bytesPerCharacter + fixedBytes;
+    return std::max<qint64>(length, 0) * bytesPerCharacter
+           + std::max<qint64>(lineBreaks, 0) * bytesPerLine
+           + std::max<qint64>(addedLineBreaks, 0) * bytesPerAddedLine + fixedBytes;
+}
+
+qint64 CommandRoom::forWrite(const QString& text, qint64 currentLineBreaks)
+{
+    const qint64 breaks = lineBreaksOf(text);
+    return forText(text.size(), std::max(breaks, currentLineBreaks), breaks - currentLineBreaks);
+}
+
+qint64 CommandRoom::lineBreaksOf(const QString& text)
+{
+    // Every unit that starts a break, less the LF of each CR LF: one branch-
+    // free pass.
+    const auto* p = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype n = text.size();
+    qint64 breaks = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        breaks += qint64(cipher::isLineBreak(p[i]));
+    for (qsizetype i = 1; i < n; ++i)
+        breaks -= qint64((p[i] == u'\n') & (p[i - 1] == u'\r'));
+    return breaks;
 }
 
 CommandRoom::CommandRoom(qint64 bytes) : m_outer(innermost)

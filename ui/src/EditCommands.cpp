@@ -41,7 +41,7 @@ void EditCommands::paste()
             text.reset();
             if (message) {
                 // Refused before the first write when the room is not there.
-                const CommandRoom room(CommandRoom::forText(message->size()));
+                const CommandRoom room(CommandRoom::forWrite(*message, m_area.lineBreaks()));
                 m_area.setText(*message, MessageArea::TextForm::Message);
             }
             tooLong = !message;

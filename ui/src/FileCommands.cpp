@@ -73,7 +73,7 @@ void FileCommands::load()
     }
     // Refused with "File Error" before the area is touched when the write
     // would not have the memory it needs.
-    const CommandRoom room(CommandRoom::forText(text.size()));
+    const CommandRoom room(CommandRoom::forWrite(text, m_area.lineBreaks()));
     const MessageArea::EditGroup group(m_area);
     m_area.setText(text);
 }

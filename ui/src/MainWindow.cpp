@@ -78,6 +78,11 @@ void reportClipboardError(MessageDialogs& dialogs, QWidget* window)
     dialogs.show(window, clipboardErrorPrompt, MessageDialogs::OkOnly);
 }
 
+void reportOutOfMemory(MessageDialogs& dialogs, QWidget* window)
+{
+    dialogs.show(window, outOfMemoryPrompt, MessageDialogs::OkOnly);
+}
+
 // Running out of memory fails the one command, and the program goes on. The
 // room its writes need is claimed before the first of them (`room` bytes;
 // a command that claims its own passes none), so a command refused for
@@ -281,6 +286,8 @@ void MainWindow::createMenus()
 void MainWindow::connectControls()
 {
     connect(m_message, &MessageArea::changed, this, &MainWindow::fixcase);
+    connect(m_message, &MessageArea::outOfMemory, this,
+            [this] { reportOutOfMemory(*m_services.dialogs, this); });
     connect(m_key, &KeyField::lostFocus, this, &MainWindow::fixkey);
     connect(m_scrambleButton, &QPushButton::clicked, this, &MainWindow::scrambleClicked);
     connect(m_unscrambleButton, &QPushButton::clicked, this, &MainWindow::unscrambleClicked);
@@ -359,25 +366,29 @@ bool MainWindow::messageIsLong() const { return m_message->textLength() >= BusyC
 
 qint64 MainWindow::messageRoom() const
 {
-    // The message as it stands, and the frame a command may add.
-    return CommandRoom::forText(m_message->textLength() + 2);
+    // The message as it stands, and the frame a command may add; these
+    // commands add no line.
+    return CommandRoom::forText(m_message->textLength() + 2, m_message->lineBreaks(), 0);
 }
 
 void MainWindow::scrambleClicked()
 {
-    runCommand(
-        messageRoom(), [this] { encipher(true); }, messageIsLong());
+    if (!runCommand(
+            messageRoom(), [this] { encipher(true); }, messageIsLong()))
+        reportOutOfMemory(*m_services.dialogs, this);
 }
 void MainWindow::unscrambleClicked()
 {
-    runCommand(
-        messageRoom(), [this] { encipher(false); }, messageIsLong());
+    if (!runCommand(
+            messageRoom(), [this] { encipher(false); }, messageIsLong()))
+        reportOutOfMemory(*m_services.dialogs, this);
 }
 void MainWindow::pasteClicked()
 {
     // Whatever the clipboard holds, and however long its owner takes.
-    runCommand(
-        messageRoom(), [this] { m_editCommands->paste(); }, true);
+    if (!runCommand(
+            messageRoom(), [this] { m_editCommands->paste(); }, true))
+        reportOutOfMemory(*m_services.dialogs, this);
 }
 void MainWindow::copyClicked()
 {
@@ -415,12 +426,15 @@ void MainWindow::pasteChosen() { pasteClicked(); }
 void MainWindow::selectAllChosen() { m_editCommands->selectAll(); }
 void MainWindow::blankAllChosen()
 {
-    runCommand(
-        messageRoom(), [this] { m_editCommands->blankAll(); }, messageIsLong());
+    // It writes nothing new: the text box frees the old text, and the
+    // history keeps the string that the area let go.
+    if (!runCommand(
+            CommandRoom::forText(0, 0, 0), [this] { m_editCommands->blankAll(); }, messageIsLong()))
+        reportOutOfMemory(*m_services.dialogs, this);
 }
 void MainWindow::mainNoticeChosen()
 {
-    // "Net Yet" is the notice's title as the program has always shown it.
+    // The title reads "Net Yet" as written: it is not a slip to correct.
     m_services.dialogs->show(this, tr("Not Yet.... Try A Later Version"), MessageDialogs::OkOnly,
                              tr("Net Yet"));
 }

@@ -93,12 +93,16 @@ bool isRedoKey(const QKeyEvent* event)
     return MessageArea::redoKeys().contains(pressed);
 }
 
-// Enter and Return, on the keypad or not, with Shift or without. With Shift
-// the text box would put a line separator (U+2028) inside the line.
+// Enter and Return, on the keypad or not, alone or with Shift, Ctrl or both,
+// as a multi-line text box takes them; chords with Alt or the logo key are
+// the menus' and the desktop's. With Shift the text box would put a line
+// separator (U+2028) inside the line, and with Ctrl nothing.
 bool startsNewLine(const QKeyEvent* event)
 {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    return enter && !(event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier));
+    return enter
+           && !(event->modifiers()
+                & ~(Qt::ShiftModifier | Qt::ControlModifier | Qt::KeypadModifier));
 }
 
 bool isBackwardDeletion(const QKeyEvent* event)
@@ -117,7 +121,7 @@ bool isForwardDeletion(const QKeyEvent* event)
 QString typedText(const QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        return QStringLiteral("\r\n");
+        return startsNewLine(event) ? QStringLiteral("\r\n") : QString();
     const QString text = event->text();
     if (text.isEmpty() || !text.front().isPrint())
         return QString();
@@ -385,8 +389,10 @@ void MessageArea::undo()
     if (!m_history.canUndo())
         return;
     std::optional<CommandRoom> room;
-    if (!claimRoomFor(*m_history.newest(), room))
+    if (!claimRoomFor(*m_history.newest(), true, room)) {
+        emit outOfMemory();
         return;
+    }
     applyStep(m_history.takeUndo(), true);
 }
 
@@ -395,21 +401,41 @@ void MessageArea::redo()
     if (!m_history.canRedo())
         return;
     std::optional<CommandRoom> room;
-    if (!claimRoomFor(*m_history.nextRedo(), room))
+    if (!claimRoomFor(*m_history.nextRedo(), false, room)) {
+        emit outOfMemory();
         return;
+    }
     applyStep(m_history.takeRedo(), false);
 }
 
-bool MessageArea::claimRoomFor(const EditHistory::Step& step,
+bool MessageArea::claimRoomFor(const EditHistory::Step& step, bool backwards,
                                std::optional<CommandRoom>& room) const
 {
     // A step is taken only once its writes have the memory they need; else
-    // it stays where it is, and so does the text.
-    qsizetype longest = m_mirror.text().size();
-    for (const EditHistory::Replacement& change : step.changes)
-        longest = std::max({longest, change.removed.size(), change.inserted.size()});
+    // it stays where it is, and so does the text. What a write takes out
+    // frees its part of the text box first, and the history holds the
+    // strings already: the room is for the texts the writes put in and the
+    // text they leave, and the lines they add.
+    qsizetype length = m_mirror.text().size();
+    qsizetype longest = 0;
+    qint64 breaks = m_mirror.lineBreaks();
+    qint64 most = 0;
+    qint64 added = 0;
+    const qint64 start = breaks;
+    const qsizetype count = qsizetype(step.changes.size());
+    for (qsizetype i = 0; i < count; ++i) {
+        const EditHistory::Replacement& change =
+            step.changes[std::size_t(backwards ? count - 1 - i : i)];
+        const QString& in = backwards ? change.removed : change.inserted;
+        const QString& out = backwards ? change.inserted : change.removed;
+        length += in.size() - out.size();
+        longest = std::max({longest, in.size(), length});
+        breaks += CommandRoom::lineBreaksOf(in) - CommandRoom::lineBreaksOf(out);
+        most = std::max(most, breaks);
+        added = std::max(added, breaks - start);
+    }
     try {
-        room.emplace(CommandRoom::forText(longest));
+        room.emplace(CommandRoom::forText(longest, most, added));
         return true;
     } catch (const std::bad_alloc&) {
         return false;
@@ -511,7 +537,9 @@ void MessageArea::keyPressEvent(QKeyEvent* event)
         return;
     }
     const QString typed = typedText(event);
-    if (typed.isEmpty() || (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))) {
+    if (typed.isEmpty()
+        || (!startsNewLine(event)
+            && (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)))) {
         // Moving the caret, or a key that types nothing: a run ends here.
         m_history.breakRun();
         QPlainTextEdit::keyPressEvent(event);
@@ -530,7 +558,7 @@ void MessageArea::keyPressEvent(QKeyEvent* event)
         event->setAccepted(plain.isAccepted());
         return;
     }
-    if (typed == event->text() || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    if (typed == event->text()) {
         QPlainTextEdit::keyPressEvent(event);
         return;
     }
@@ -573,8 +601,11 @@ void MessageArea::insertPasted(const QString& text)
     // Nor when the write would not have the memory it needs.
     std::optional<CommandRoom> room;
     try {
-        room.emplace(CommandRoom::forText(m_mirror.text().size() + message.size()));
+        const qint64 added = CommandRoom::lineBreaksOf(message);
+        room.emplace(CommandRoom::forText(m_mirror.text().size() + message.size(),
+                                          m_mirror.lineBreaks() + added, added));
     } catch (const std::bad_alloc&) {
+        emit outOfMemory();
         return;
     }
     m_history.breakRun();

@@ -17,6 +17,9 @@ void dropHorizontalScrollBar(QAbstractScrollArea& box)
     QWidget* container = box.horizontalScrollBar()->parentWidget();
     if (container && container != &box && !container->isWindow())
         container->setParent(&box, Qt::Window);
+    // Qt's accessibility bridges carry no orientation state, so the name
+    // says it, as the system's own scroll bars do on Windows.
+    box.verticalScrollBar()->setAccessibleName(QScrollBar::tr("Vertical"));
 }
 
 } // namespace ui

@@ -14,10 +14,11 @@ namespace cipher {
 // double of that sign; one too small to hold reads as 0.
 double textvalue(std::u16string_view text);
 
-// The text form of textvalue(key): a whole number below 10^15 in plain
-// decimal ("0" for zero of either sign), anything else as the shortest text
-// that reads back to the same double ("." and "E+"/"E-"). Reading the result
-// again gives the same number, so fixkey(fixkey(k)) == fixkey(k).
+// The text form of textvalue(key), rounded to 15 significant digits: a whole
+// number of up to 15 digits in plain decimal ("0" for zero of either sign),
+// a fraction with "." and no trailing zeros, and a number of more than 15
+// digits before the point, or one below 0.0001, as digits with "." and an
+// exponent ("1.23456789012346E+15", "1E-05"). fixkey(fixkey(k)) == fixkey(k).
 std::u16string fixkey(std::u16string_view key);
 
 } // namespace cipher

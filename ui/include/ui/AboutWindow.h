@@ -11,8 +11,8 @@ namespace ui {
 // contact lines, the icon twice and the About text. It has no parent widget,
 // so it stays open when the main window is closed and keeps the program
 // running until it is closed too; the main window attaches it to itself as a
-// transient window, which keeps it out of task bars. It deletes itself when
-// closed.
+// transient window, and it has no task-bar entry of its own. It deletes
+// itself when closed.
 class AboutWindow : public QDialog
 {
     Q_OBJECT
@@ -21,6 +21,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QLabel* makePicture(int index, int left, int top);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
 #include <new>
@@ -28,10 +29,18 @@ public:
     CommandRoom(const CommandRoom&) = delete;
     CommandRoom& operator=(const CommandRoom&) = delete;
 
-    // What writes of texts up to `length` characters need at their peak: the
-    // strings a command makes on the way, the text box's own copy and its
-    // blocks, one for each line break.
-    static qint64 forText(qint64 length);
+    // What writes of texts up to `length` characters and `lineBreaks` line
+    // breaks, which add `addedLineBreaks` lines to the text box, need at their
+    // peak: the strings a command makes on the way, the text box's own copy,
+    // the document's map of its blocks, and a block and its layout for each
+    // line added. A line that a write takes out frees its block before the
+    // write's own are made, so a write of as many lines as it replaces pays
+    // no block of its own.
+    static qint64 forText(qint64 length, qint64 lineBreaks, qint64 addedLineBreaks);
+    // The same for writing `text` over a text of `currentLineBreaks`.
+    static qint64 forWrite(const QString& text, qint64 currentLineBreaks);
+    // Line breaks as the message counts them: a CR LF is one.
+    static qint64 lineBreaksOf(const QString& text);
 
 private:
     static void handOverSpare();

@@ -15,6 +15,9 @@ inline const QString defaultKey = QStringLiteral(OSTAVEL_DEFAULT_KEY);
 inline const QString textTooLongPrompt = QStringLiteral("Text Too Long");
 // A Copy or Cut whose text did not reach the clipboard says so.
 inline const QString clipboardErrorPrompt = QStringLiteral("Clipboard Error");
+// A command, an undo or a redo refused for want of memory says so; Load and
+// Save say "File Error", and Copy and Cut "Clipboard Error".
+inline const QString outOfMemoryPrompt = QStringLiteral("Out Of Memory");
 
 // Places and sizes are laid out in twips; 15 make a pixel at 96 dpi.
 constexpr int twips(int value) { return value / 15; }

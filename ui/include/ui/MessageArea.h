@@ -42,6 +42,8 @@ public:
     QString text() const { return m_mirror.text().whole(); }
     // The length of text(), without joining it into one string.
     qsizetype textLength() const { return m_mirror.text().size(); }
+    // The line breaks of text(), a CR LF counting one.
+    qsizetype lineBreaks() const { return m_mirror.lineBreaks(); }
     void setText(const QString& text, TextForm form = TextForm::Any);
 
     // Whether `text`, written over the whole area, would be within the limits.
@@ -108,6 +110,9 @@ public slots:
 
 signals:
     void changed();
+    // An undo, a redo or a paste of the text box's own was refused, the text
+    // left as it was, for want of the memory its write needs.
+    void outOfMemory();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -143,7 +148,8 @@ private:
     void noteContentsChanged();
     void upperCaseInPlace();
     void applyStep(const EditHistory::Step& step, bool backwards);
-    bool claimRoomFor(const EditHistory::Step& step, std::optional<CommandRoom>& room) const;
+    bool claimRoomFor(const EditHistory::Step& step, bool backwards,
+                      std::optional<CommandRoom>& room) const;
     void rollBackGroup();
     // Whether putting `inserted` (message form) over the selection keeps the
     // area within the limits.

@@ -1,10 +1,25 @@
 // SPDX-License-Identifier: MIT
-// The GNU C library keeps freed pages inside its heap until asked.
+// The GNU C library keeps freed pages inside its heap until asked, and lets
+// every thread that allocates reserve a heap of its own.
 #include "ui/HeapRelease.h"
 
 #include <malloc.h>
 
 namespace ui {
+
+void keepHeapCloseToUse()
+{
+    // One heap for every thread: each further one reserves 64 MiB of
+    // address space, and Qt's pool threads (painting, image conversion)
+    // would take one each, up to one per processor, which under an address
+    // space limit is room that no command can claim.
+    mallopt(M_ARENA_MAX, 1);
+    // Blocks from this size up always come from the system and go back to
+    // it when freed. Left to itself the library raises the threshold after
+    // each big block freed, and texts then live inside the heap, where the
+    // holes they leave keep their address space even once trimmed.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+}
 
 void releaseFreedHeap() { malloc_trim(0); }
 

@@ -4,6 +4,7 @@
 
 namespace ui {
 
+void keepHeapCloseToUse() {}
 void releaseFreedHeap() {}
 
 } // namespace ui

@@ -7,4 +7,9 @@ namespace ui {
 // disk holds fails, and Save reports it.
 void setUpProcess() {}
 
+// Here the toolkit keeps its settings in the registry, which no settings path
+// moves: the file dialogs used on Windows must be ones that keep none.
+TracelessRun::TracelessRun() = default;
+TracelessRun::~TracelessRun() = default;
+
 } // namespace ui

@@ -2,9 +2,11 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 
 #include <memory>
 
+class QEvent;
 class QWidget;
 
 namespace ui::windowsize::wayland {
@@ -13,24 +15,39 @@ namespace ui::windowsize::wayland {
 // configures when it maximises the window or makes it full screen on its
 // own (weston's Super+Shift+M, a window rule): the compositor ends a
 // program whose window then keeps another size, and Qt's Wayland plugin
-// bounds every size it takes by the window's limits. The compositor's
-// configuration is applied in a queued call on Qt's native window; around
-// each such call the native window's limits are open, and they close again
-// afterwards unless the window has been enlarged (FixedWindowSize then
-// opens the window's own limits and asks to be restored). Qt's native
-// windows cannot be told apart through public interfaces, so this costs a
-// few small requests to the compositor for every queued call of any of
-// them (one or two a repaint); nothing changes unless a size is configured.
+// bounds every size it takes by the window's limits. Qt applies each
+// configuration after the first in a queued call of its native window's
+// slot applyConfigure(); around that call alone the window's limits are
+// open, and they close again afterwards unless the window has been enlarged
+// (FixedWindowSize then opens the window's own limits and asks to be
+// restored). So the compositor hears of the limits only when it configures
+// the window, never while the window is typed in, repaints or stands idle.
+//
+// This stands on Qt's Wayland plugin as it is in Qt 6.4 (a private class,
+// its slot, and how Qt's events carry a queued call); the build refuses
+// another Qt until it has been checked again, and a native window that no
+// longer looks so is reported at once on the standard error.
 class ConfigureGuard : public QObject
 {
 public:
     static std::unique_ptr<QObject> install(QWidget& window);
-    ~ConfigureGuard() override;
+
+    // The words that begin the report of a native window the guard cannot
+    // work with.
+    static constexpr const char* unsupportedReport = "Ostavel: configure guard:";
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     explicit ConfigureGuard(QWidget& window);
+    void watchNativeWindow();
+    bool isApplyConfigure(QEvent* event) const;
+    void applyOpen(QObject* native, QEvent* event);
 
     QWidget& m_window;
+    QPointer<QObject> m_native;
+    int m_applyConfigure = -1;
 };
 
 } // namespace ui::windowsize::wayland
