@@ -74,7 +74,8 @@ private slots:
         QVERIFY(written >= length - line.size());
         // A Load adds every line of the file; a Scramble adds none.
         const qint64 lines = f.message()->lineBreaks();
-        const qint64 room = ui::CommandRoom::forText(written, lines, command == u"load" ? lines : 0);
+        const qint64 room =
+            ui::CommandRoom::forText(written, lines, command == u"load" ? lines : 0);
         qInfo("%s of %lld characters kept %lld bytes; the room is %lld", qPrintable(command),
               qlonglong(written), qlonglong(kept), qlonglong(room));
         QVERIFY2(kept <= room, qPrintable(QStringLiteral("%1 > %2").arg(kept).arg(room)));

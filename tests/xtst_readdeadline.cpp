@@ -110,11 +110,11 @@ private slots:
         QCOMPARE(f.message()->text(),
                  read ? QStringLiteral("{SLOW TEXT}") : QStringLiteral("{KEEP ME}"));
         // An old message kept must not look like a Paste of it.
-        QCOMPARE(f.dialogs.prompts(),
-                 read ? QStringList() : QStringList{ui::clipboardErrorPrompt});
+        QCOMPARE(f.dialogs.prompts(), read ? QStringList() : QStringList{ui::clipboardErrorPrompt});
         // Two answers at most are waited for, each within the second.
         const int steps = (targetsMs > 0) + (textMs > 0);
-        QVERIFY2(took < std::max(steps, 1) * promisedMs + marginMs, qPrintable(QString::number(took)));
+        QVERIFY2(took < std::max(steps, 1) * promisedMs + marginMs,
+                 qPrintable(QString::number(took)));
     }
 };
 
