@@ -327,8 +327,10 @@ void MainWindow::addsides() { ui::addsides(*m_message); }
 
 void MainWindow::fixcase()
 {
+    // The message area's model puts every write and edit in capitals as it
+    // takes it; what is left is the caret, where the change left it, and
+    // no selection.
     const int start = m_message->selectionStart();
-    m_message->upperCaseChanges();
     m_message->setSelectionStart(start);
 }
 

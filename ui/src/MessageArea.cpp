@@ -1,14 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "ui/MessageArea.h"
 
-#include "TextCompare.h"
-#include "cipher/linebreak.h"
 #include "cipher/textlimits.h"
-#include "cipher/uppercase.h"
 #include "ui/BusyCursor.h"
 #include "ui/CommandRoom.h"
 #include "ui/DeferringLayout.h"
-#include "ui/TextConvert.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -18,74 +14,16 @@
 #include <QMimeData>
 #include <QScopedValueRollback>
 #include <QScrollBar>
-#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
 #include <algorithm>
-#include <cstring>
 #include <exception>
 #include <new>
 #include <utility>
 
 namespace ui {
 namespace {
-
-// True when every line break of the text is already a CR LF pair. One
-// branch-free pass that the compiler can vectorise: a CR must be followed by
-// a LF and a LF preceded by a CR; no other line break stands.
-bool hasOnlyCrLfBreaks(std::u16string_view in)
-{
-    if (in.empty())
-        return true;
-    const char16_t* p = in.data();
-    const std::size_t n = in.size();
-    unsigned bad = unsigned(p[0] == u'\n') | unsigned(p[n - 1] == u'\r');
-    for (std::size_t i = 0; i < n; ++i) {
-        const char16_t c = p[i];
-        bad |= unsigned(cipher::isLineBreak(c) & (c != u'\r') & (c != u'\n'));
-    }
-    for (std::size_t i = 0; i + 1 < n; ++i)
-        bad |= unsigned(p[i] == u'\r') ^ unsigned(p[i + 1] == u'\n');
-    return bad == 0;
-}
-
-bool hasLower(const QString& text) { return cipher::hasLower(view(text)); }
-
-QString upperCasedText(const QString& text)
-{
-    if (!hasLower(text))
-        return text;
-    QString out = text;
-    for (QChar& c : out)
-        c = QChar(cipher::upper(c.unicode()));
-    return out;
-}
-
-// The text in capitals with every line break as CR LF, in one copy at most;
-// the text itself when it is so already.
-QString toMessageForm(const QString& text)
-{
-    const std::u16string_view in = view(text);
-    if (hasOnlyCrLfBreaks(in))
-        return upperCasedText(text);
-    // Every break grows by one unit at most.
-    const auto breaks = std::count_if(in.begin(), in.end(), cipher::isLineBreak);
-    QString out(text.size() + qsizetype(breaks), Qt::Uninitialized);
-    char16_t* o = reinterpret_cast<char16_t*>(out.data());
-    for (std::size_t i = 0; i < in.size(); ++i) {
-        if (!cipher::isLineBreak(in[i])) {
-            *o++ = cipher::upper(in[i]);
-            continue;
-        }
-        *o++ = u'\r';
-        *o++ = u'\n';
-        if (in[i] == u'\r' && i + 1 < in.size() && in[i + 1] == u'\n')
-            ++i;
-    }
-    out.truncate(o - reinterpret_cast<char16_t*>(out.data()));
-    return out;
-}
 
 bool isRedoKey(const QKeyEvent* event)
 {
@@ -125,7 +63,7 @@ QString typedText(const QKeyEvent* event)
     const QString text = event->text();
     if (text.isEmpty() || !text.front().isPrint())
         return QString();
-    return upperCasedText(text);
+    return MessageModel::inMessageForm(text);
 }
 
 // The area's document, laid out by a layout that can hold back the layout
@@ -148,7 +86,7 @@ MessageArea::MessageArea(QWidget* parent)
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    // The area keeps its own history; the document would keep every whole
+    // The model keeps the history; the document would keep every whole
     // text written a second time.
     document()->setUndoRedoEnabled(false);
 
@@ -156,218 +94,159 @@ MessageArea::MessageArea(QWidget* parent)
     connect(document(), &QTextDocument::contentsChanged, this, &MessageArea::noteContentsChanged);
 }
 
-bool MessageArea::fits(const QString& text) { return admitted(text).has_value(); }
-
-std::optional<QString> MessageArea::admitted(const QString& text)
-{
-    if (text.size() > qsizetype(2 * cipher::TextLimits::maxCharacters))
-        return std::nullopt; // not worth looking at
-    QString message = toMessageForm(text);
-    if (!cipher::admits(view(message)))
-        return std::nullopt;
-    return message;
-}
-
 void MessageArea::setText(const QString& text, TextForm form)
 {
-    const QString& current = m_mirror.text().whole();
-    if (text.constData() == current.constData() && text.size() == current.size())
-        return; // the text just read, written back
-    Q_ASSERT(form == TextForm::Any || (!hasLower(text) && hasOnlyCrLfBreaks(view(text))));
-    const QString next = form == TextForm::Message ? text : toMessageForm(text);
-    if (next == current)
+    const EditGroup group(*this);
+    if (!m_model.write(text, form))
         return;
+    // Where a changing write leaves the caret, with the top in view.
+    m_heldSelection = HeldSelection{};
+    m_showTop = true;
+    notify();
+}
 
-    // Replace only the part that differs, so the rest of the document keeps
-    // its layout and the undo step stays small.
-    const std::u16string_view a = view(current);
-    const std::u16string_view b = view(next);
-    const std::size_t n = a.size();
-    const std::size_t m = b.size();
-    std::size_t prefix = commonPrefix(a, b);
-    std::size_t suffix = commonSuffix(a, b, std::min(n, m) - prefix);
-    // Never split a line break or a surrogate pair.
-    if (prefix > 0 && (a[prefix - 1] == u'\r' || QChar::isHighSurrogate(a[prefix - 1])))
-        --prefix;
-    if (suffix > 0 && (a[n - suffix] == u'\n' || QChar::isLowSurrogate(a[n - suffix])))
-        --suffix;
-
-    {
-        const LayoutDeferral deferral(*this);
-        const QScopedValueRollback<bool> writing(m_writing, true);
-        if (2 * (n - prefix - suffix) > n) {
-            // Most of the text changes: one whole replacement costs the text
-            // box less than taking the old lines out one by one, and the
-            // history keeps the two strings that exist anyway.
-            replaceWhole(next, qsizetype(m - suffix), true);
-        } else {
-            const QString inserted =
-                prefix == 0 && suffix == 0
-                    ? next
-                    : next.mid(qsizetype(prefix), qsizetype(m - prefix - suffix));
-            replace(qsizetype(prefix), qsizetype(n - suffix), inserted, &next, true);
-        }
-        setTextCursor(QTextCursor(document()));
-        verticalScrollBar()->setValue(0);
-    }
+void MessageArea::notify()
+{
+    if (m_model.revision() == m_notified)
+        return;
+    m_notified = m_model.revision();
     emit changed();
-}
-
-void MessageArea::replace(qsizetype from, qsizetype to, const QString& inserted,
-                          const QString* result, bool inCapitals)
-{
-    if (from == 0 && to == m_mirror.text().size() && to > 0) {
-        replaceWhole(result ? *result : inserted, -1, inCapitals);
-        return;
-    }
-    const QScopedValueRollback<bool> writing(m_writing, true);
-    const KnownChange known{from, to, &inserted, result};
-    const QScopedValueRollback<const KnownChange*> knowing(m_known, &known);
-    const QString docText = MessageMirror::toDocumentText(inserted);
-    QTextCursor cursor(document());
-    cursor.beginEditBlock();
-    cursor.setPosition(toDocumentPosition(int(from), false));
-    cursor.setPosition(toDocumentPosition(int(to), false), QTextCursor::KeepAnchor);
-    if (docText.isEmpty())
-        cursor.removeSelectedText();
-    else
-        cursor.insertText(docText);
-    cursor.endEditBlock();
-    // Text known to hold no lower case leaves fixcase nothing to look at.
-    if (inCapitals || !hasLower(docText))
-        m_mirror.markClean();
-}
-
-void MessageArea::replaceWhole(const QString& text, qsizetype changeEnd, bool inCapitals)
-{
-    const QScopedValueRollback<bool> writing(m_writing, true);
-    {
-        const QScopedValueRollback<bool> replacing(m_replacingWhole, true);
-        document()->setPlainText(MessageMirror::toDocumentText(text));
-    }
-    m_mirror.takeDocumentLength();
-    if (inCapitals || !hasLower(text))
-        m_mirror.markClean();
-    else
-        m_mirror.markAll();
-    takeChange(0, m_mirror.text().size(), text, &text, changeEnd);
-    m_textChanged = false;
 }
 
 void MessageArea::noteChange(int position, int removed, int added)
 {
-    if (m_replacingWhole)
+    if (m_writingDocument)
         return;
     const int oldLength = m_mirror.takeDocumentLength();
-    if (m_known) {
-        const KnownChange known = *m_known;
-        m_known = nullptr;
-        takeChange(known.from, known.to, *known.inserted, known.result);
-    } else {
-        std::optional<MessageMirror::Replacement> change =
-            m_mirror.readChange(position, removed, added, oldLength);
-        if (!change)
-            change = m_mirror.rereadAll();
-        takeChange(change->from, change->to, std::move(change->inserted), nullptr);
-    }
-    m_mirror.markChanged(position, removed, added);
-}
-
-void MessageArea::takeChange(qsizetype from, qsizetype to, QString inserted, const QString* result,
-                             qsizetype changeEnd)
-{
-    const MessageText& text = m_mirror.text();
-    QString removed = text.mid(from, to - from);
-    if (removed == inserted)
-        return; // a change of format, or an input method's preedit
-    const bool usersOwn = !m_writing && !m_applying;
-    if (usersOwn && inserted.size() > 0 && !m_mirror.replacementFits(from, to, inserted))
-        m_overLimits = true;
-
-    m_mirror.apply(from, to, inserted, result);
-    m_textChanged = true;
-
-    const qsizetype end = changeEnd >= 0 ? changeEnd : from + inserted.size();
-    if (m_overLimits) {
-        m_refused = {from, std::move(removed), std::move(inserted)};
-        return;
-    }
-    if (m_applying)
-        return;
-    const bool inScope = m_scopeDepth > 0;
-    const bool join = m_joinNext || (inScope && m_scopeStarted);
-    const EditHistory::Kind kind = inScope ? m_scopeKind : EditHistory::Kind::Single;
-    EditHistory::Step* step =
-        m_history.add({from, std::move(removed), std::move(inserted)}, kind, join, text.size());
-    if (inScope)
-        m_scopeStarted = true;
-    if (!step)
-        return;
-    if (m_history.startedStep() && inScope)
-        step->caretBefore = m_scopeCaret;
-    step->caretAfter = end;
+    // The document showed the model's text before this change, unless an
+    // earlier change is not caught up with yet.
+    std::optional<MessageMirror::Replacement> change;
+    if (!m_model.viewChange())
+        change = m_mirror.readChange(position, removed, added, oldLength, m_model.text());
+    if (!change)
+        change = m_mirror.rereadAll(m_model.text());
+    m_model.takeEdit(change->from, change->to, change->inserted);
 }
 
 void MessageArea::noteContentsChanged()
 {
-    if (m_replacingWhole)
+    if (m_writingDocument || m_model.mode() == MessageModel::Mode::Command)
         return;
-    if (!m_textChanged)
-        return;
-    m_textChanged = false;
-    if (m_writing)
-        return; // a write of the program's own, which notifies by itself
-    if (m_overLimits) {
-        // Taken back at once: the area never holds more than it can edit.
-        m_overLimits = false;
-        const EditHistory::Replacement refused = std::exchange(m_refused, {});
-        const QScopedValueRollback<bool> applying(m_applying, true);
-        replace(refused.position, refused.position + refused.inserted.size(), refused.removed);
-        m_textChanged = false;
-        return;
+    if (const std::optional<MessageModel::ViewChange> change = m_model.viewChange()) {
+        // Capitals, CR LF, or a refused edit taken back. When the length
+        // stays, so do the caret and the selection.
+        const int anchor = textCursor().anchor();
+        const int position = textCursor().position();
+        showModel(false);
+        if (change->viewTo == change->modelTo) {
+            QTextCursor cursor = textCursor();
+            cursor.setPosition(anchor);
+            cursor.setPosition(position, QTextCursor::KeepAnchor);
+            setTextCursor(cursor);
+        }
     }
-    upperCaseInPlace();
-    emit changed();
+    notify();
 }
 
-void MessageArea::upperCaseInPlace()
+void MessageArea::showModel(bool claim)
 {
-    const auto span = m_mirror.lowerCaseSpan();
-    // Looked at once: fixcase then finds nothing left to do.
-    m_mirror.markClean();
-    if (!span)
+    if (!m_model.viewChange())
         return;
-    // The same length in the document (a line separator and a block end are
-    // one position each), so the caret and the selection keep their places.
-    const int anchor = textCursor().anchor();
-    const int position = textCursor().position();
-    {
-        const QScopedValueRollback<bool> joining(m_joinNext, true);
-        const auto [from, to] = *span;
-        replace(from, to, toMessageForm(m_mirror.text().mid(from, to - from)));
+    const MessageModel::ViewChange change = *m_model.viewChange();
+    const MessageText& text = m_model.text();
+    const qsizetype viewLength = text.size() - (change.modelTo - change.viewTo);
+    std::optional<CommandRoom> room;
+    if (claim) {
+        const qint64 breaks = m_model.lineBreaks();
+        room.emplace(
+            CommandRoom::forText(text.size(), breaks, breaks - (document()->blockCount() - 1)));
     }
+    const LayoutDeferral deferral(*this);
+    const QScopedValueRollback<bool> writing(m_writingDocument, true);
+    if (2 * (change.viewTo - change.from) > viewLength || viewLength == 0) {
+        // Most of the text changes: one whole replacement costs the text
+        // box less than taking the old lines out one by one.
+        document()->setPlainText(MessageMirror::toDocumentText(text.whole()));
+    } else {
+        const QString inserted =
+            MessageMirror::toDocumentText(text.mid(change.from, change.modelTo - change.from));
+        QTextCursor cursor(document());
+        cursor.beginEditBlock();
+        cursor.setPosition(toDocumentPosition(int(change.from), false));
+        cursor.setPosition(toDocumentPosition(int(change.viewTo), false), QTextCursor::KeepAnchor);
+        if (inserted.isEmpty())
+            cursor.removeSelectedText();
+        else
+            cursor.insertText(inserted);
+        cursor.endEditBlock();
+    }
+    m_mirror.takeDocumentLength();
+    m_model.viewShown();
+}
+
+MessageArea::EditGroup::EditGroup(MessageArea& area)
+    : m_area(area), m_exceptions(std::uncaught_exceptions())
+{
+    m_area.m_model.beginCommand(m_area.selectionStart());
+}
+
+MessageArea::EditGroup::~EditGroup()
+{
+    MessageModel& model = m_area.m_model;
+    if (!model.endingOutermost()) {
+        model.endCommand(0);
+        return;
+    }
+    if (std::uncaught_exceptions() > m_exceptions) {
+        // The text box has shown none of the writes: the model goes back.
+        model.abandonCommand();
+        m_area.m_heldSelection.reset();
+        m_area.m_showTop = false;
+        m_area.notify();
+        return;
+    }
+    m_area.endCommand();
+}
+
+void MessageArea::endCommand()
+{
+    const std::optional<HeldSelection> held = std::exchange(m_heldSelection, std::nullopt);
+    const bool top = std::exchange(m_showTop, false);
+    {
+        const LayoutDeferral deferral(*this);
+        try {
+            showModel(true);
+        } catch (const std::bad_alloc&) {
+            // Nothing was written: the text stays as the text box shows it.
+            m_model.abandonCommand();
+            notify();
+            emit outOfMemory();
+            return;
+        }
+        if (held)
+            placeCaret(held->start, held->length);
+        if (top)
+            verticalScrollBar()->setValue(0);
+    }
+    if (held)
+        ensureCursorVisible();
+    m_model.endCommand(selectionStart());
+}
+
+void MessageArea::placeCaret(qsizetype start, qsizetype length)
+{
     QTextCursor cursor = textCursor();
-    cursor.setPosition(anchor);
-    cursor.setPosition(position, QTextCursor::KeepAnchor);
+    const qsizetype size = textLength();
+    start = std::clamp<qsizetype>(start, 0, size);
+    length = std::clamp<qsizetype>(length, 0, size - start);
+    const int begin = toDocumentPosition(int(start), false);
+    const int end = length > 0 ? toDocumentPosition(int(start + length), true) : begin;
+    if (!cursor.hasSelection() && cursor.position() == begin && end == begin)
+        return; // already there: placing a cursor lays out its line to find its x
+    cursor.setPosition(begin);
+    if (end != begin)
+        cursor.setPosition(end, QTextCursor::KeepAnchor);
     setTextCursor(cursor);
-}
-
-bool MessageArea::upperCaseChanges()
-{
-    const auto span = m_mirror.lowerCaseSpan();
-    m_mirror.markClean();
-    if (!span)
-        return false;
-    {
-        const QScopedValueRollback<bool> writing(m_writing, true);
-        const QScopedValueRollback<bool> joining(m_joinNext, true);
-        const auto [from, to] = *span;
-        replace(from, to, toMessageForm(m_mirror.text().mid(from, to - from)));
-        setTextCursor(QTextCursor(document()));
-        verticalScrollBar()->setValue(0);
-    }
-    emit changed();
-    return true;
 }
 
 const QList<QKeySequence>& MessageArea::redoKeys()
@@ -384,125 +263,76 @@ const QList<QKeySequence>& MessageArea::redoKeys()
     return keys;
 }
 
-void MessageArea::undo()
+void MessageArea::undo() { replayHistory(true); }
+
+void MessageArea::redo() { replayHistory(false); }
+
+void MessageArea::replayHistory(bool backwards)
 {
-    if (!m_history.canUndo())
+    const EditHistory& history = m_model.history();
+    const EditHistory::Step* step = backwards ? history.nextUndo() : history.nextRedo();
+    if (!step)
         return;
     std::optional<CommandRoom> room;
-    if (!claimRoomFor(*m_history.newest(), true, room)) {
+    if (!(backwards ? m_model.claimRoomForUndo(room) : m_model.claimRoomForRedo(room))) {
         emit outOfMemory();
         return;
     }
-    applyStep(m_history.takeUndo(), true);
-}
-
-void MessageArea::redo()
-{
-    if (!m_history.canRedo())
-        return;
-    std::optional<CommandRoom> room;
-    if (!claimRoomFor(*m_history.nextRedo(), false, room)) {
-        emit outOfMemory();
-        return;
-    }
-    applyStep(m_history.takeRedo(), false);
-}
-
-bool MessageArea::claimRoomFor(const EditHistory::Step& step, bool backwards,
-                               std::optional<CommandRoom>& room) const
-{
-    // A step is taken only once its writes have the memory they need; else
-    // it stays where it is, and so does the text. What a write takes out
-    // frees its part of the text box first, and the history holds the
-    // strings already: the room is for the texts the writes put in and the
-    // text they leave, and the lines they add.
-    qsizetype length = m_mirror.text().size();
-    qsizetype longest = 0;
-    qint64 breaks = m_mirror.lineBreaks();
-    qint64 most = 0;
-    qint64 added = 0;
-    const qint64 start = breaks;
-    const qsizetype count = qsizetype(step.changes.size());
-    for (qsizetype i = 0; i < count; ++i) {
-        const EditHistory::Replacement& change =
-            step.changes[std::size_t(backwards ? count - 1 - i : i)];
-        const QString& in = backwards ? change.removed : change.inserted;
-        const QString& out = backwards ? change.inserted : change.removed;
-        length += in.size() - out.size();
-        longest = std::max({longest, in.size(), length});
-        breaks += CommandRoom::lineBreaksOf(in) - CommandRoom::lineBreaksOf(out);
-        most = std::max(most, breaks);
-        added = std::max(added, breaks - start);
-    }
-    try {
-        room.emplace(CommandRoom::forText(longest, most, added));
-        return true;
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-}
-
-void MessageArea::applyStep(const EditHistory::Step& step, bool backwards)
-{
-    const qsizetype caret = backwards ? step.caretBefore : step.caretAfter;
     qsizetype size = 0;
-    for (const EditHistory::Replacement& change : step.changes)
+    for (const EditHistory::Replacement& change : step->changes)
         size += change.removed.size() + change.inserted.size();
     const BusyCursor busy(size >= BusyCursor::slowLength);
     {
         const LayoutDeferral deferral(*this);
-        {
-            const QScopedValueRollback<bool> applying(m_applying, true);
-            if (backwards) {
-                for (auto change = step.changes.rbegin(); change != step.changes.rend(); ++change)
-                    replace(change->position, change->position + change->inserted.size(),
-                            change->removed);
-            } else {
-                for (const EditHistory::Replacement& change : step.changes)
-                    replace(change.position, change.position + change.removed.size(),
-                            change.inserted);
-            }
-        }
-        QTextCursor cursor(document());
-        cursor.setPosition(toDocumentPosition(int(std::min(caret, m_mirror.text().size())), false));
-        setTextCursor(cursor);
+        const std::optional<qsizetype> caret = backwards ? m_model.undo() : m_model.redo();
+        showModel(false);
+        placeCaret(caret.value_or(0), 0);
     }
     ensureCursorVisible();
-    emit changed();
+    notify();
 }
 
 bool MessageArea::selectionReplacementFits(const QString& inserted) const
 {
-    const qsizetype size = m_mirror.text().size();
+    const qsizetype size = textLength();
     const qsizetype from = std::min<qsizetype>(selectionStart(), size);
     const qsizetype to = std::min<qsizetype>(from + selectionLength(), size);
-    return m_mirror.replacementFits(from, to, inserted);
+    return m_model.replacementFits(from, to, inserted);
 }
 
-int MessageArea::selectionStart() const { return toMessagePosition(textCursor().selectionStart()); }
+int MessageArea::selectionStart() const
+{
+    if (m_heldSelection)
+        return int(m_heldSelection->start);
+    return toMessagePosition(textCursor().selectionStart());
+}
 
 void MessageArea::setSelectionStart(int start)
 {
-    QTextCursor cursor = textCursor();
-    const int position = toDocumentPosition(start, false);
-    if (!cursor.hasSelection() && cursor.position() == position) {
-        // Already there: placing a cursor lays out its line to find its x.
-        ensureCursorVisible();
+    if (m_model.mode() == MessageModel::Mode::Command) {
+        m_heldSelection = HeldSelection{std::clamp<qsizetype>(start, 0, textLength()), 0};
         return;
     }
-    cursor.setPosition(position);
-    setTextCursor(cursor);
+    placeCaret(std::max(0, start), 0);
     ensureCursorVisible();
 }
 
 int MessageArea::selectionLength() const
 {
+    if (m_heldSelection)
+        return int(m_heldSelection->length);
     const QTextCursor cursor = textCursor();
     return toMessagePosition(cursor.selectionEnd()) - toMessagePosition(cursor.selectionStart());
 }
 
 void MessageArea::setSelectionLength(int length)
 {
+    if (m_model.mode() == MessageModel::Mode::Command) {
+        const qsizetype start = selectionStart();
+        m_heldSelection =
+            HeldSelection{start, std::clamp<qsizetype>(length, 0, textLength() - start)};
+        return;
+    }
     QTextCursor cursor = textCursor();
     const int start = cursor.selectionStart();
     const int end = toDocumentPosition(toMessagePosition(start) + std::max(0, length), true);
@@ -525,14 +355,14 @@ void MessageArea::keyPressEvent(QKeyEvent* event)
         return;
     }
     if (event->matches(QKeySequence::Cut) || event->matches(QKeySequence::Paste)) {
-        m_history.breakRun();
-        const Scope scope(*this, Kind::Single);
+        m_model.breakRun();
+        const Edit edit(*this, Kind::Single);
         QPlainTextEdit::keyPressEvent(event);
-        m_history.breakRun();
+        m_model.breakRun();
         return;
     }
     if (isBackwardDeletion(event) || isForwardDeletion(event)) {
-        const Scope scope(*this, isBackwardDeletion(event) ? Kind::Backspace : Kind::Delete);
+        const Edit edit(*this, isBackwardDeletion(event) ? Kind::Backspace : Kind::Delete);
         QPlainTextEdit::keyPressEvent(event);
         return;
     }
@@ -541,7 +371,7 @@ void MessageArea::keyPressEvent(QKeyEvent* event)
         || (!startsNewLine(event)
             && (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)))) {
         // Moving the caret, or a key that types nothing: a run ends here.
-        m_history.breakRun();
+        m_model.breakRun();
         QPlainTextEdit::keyPressEvent(event);
         return;
     }
@@ -549,7 +379,7 @@ void MessageArea::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    const Scope scope(*this, Kind::Typing);
+    const Edit edit(*this, Kind::Typing);
     if (startsNewLine(event)) {
         // The message's CR LF, which the text box makes of a plain Return.
         QKeyEvent plain(event->type(), Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"),
@@ -577,13 +407,13 @@ void MessageArea::inputMethodEvent(QInputMethodEvent* event)
         return;
     }
     // Its line breaks as the message's, which the text box takes as CR LF.
-    const QString commit = toMessageForm(event->commitString());
+    const QString commit = MessageModel::inMessageForm(event->commitString());
     if (!selectionReplacementFits(commit)) {
         event->accept();
         return;
     }
-    m_history.breakRun();
-    const Scope scope(*this, EditHistory::Kind::Single);
+    m_model.breakRun();
+    const Edit edit(*this, EditHistory::Kind::Single);
     QInputMethodEvent upper(event->preeditString(), event->attributes());
     upper.setCommitString(commit, event->replacementStart(), event->replacementLength());
     QPlainTextEdit::inputMethodEvent(&upper);
@@ -595,21 +425,21 @@ void MessageArea::insertPasted(const QString& text)
     if (text.size() > qsizetype(2 * cipher::TextLimits::maxCharacters))
         return;
     // A line separator in it is a line break, as everywhere else.
-    const QString message = toMessageForm(text);
+    const QString message = MessageModel::inMessageForm(text);
     if (!selectionReplacementFits(message))
         return;
     // Nor when the write would not have the memory it needs.
     std::optional<CommandRoom> room;
     try {
         const qint64 added = CommandRoom::lineBreaksOf(message);
-        room.emplace(CommandRoom::forText(m_mirror.text().size() + message.size(),
-                                          m_mirror.lineBreaks() + added, added));
+        room.emplace(CommandRoom::forText(textLength() + message.size(),
+                                          lineBreaks() + added, added));
     } catch (const std::bad_alloc&) {
         emit outOfMemory();
         return;
     }
-    m_history.breakRun();
-    const Scope scope(*this, EditHistory::Kind::Single);
+    m_model.breakRun();
+    const Edit edit(*this, EditHistory::Kind::Single);
     PasteSafeTextEdit::insertPasted(message);
 }
 
@@ -617,7 +447,7 @@ QMimeData* MessageArea::createMimeDataFromSelection() const
 {
     // Plain text only, as the program's own Copy puts it.
     auto* data = new QMimeData;
-    data->setText(m_mirror.text().mid(selectionStart(), selectionLength()));
+    data->setText(m_model.text().mid(selectionStart(), selectionLength()));
     return data;
 }
 
@@ -632,7 +462,7 @@ void MessageArea::contextMenuEvent(QContextMenuEvent* event)
         disconnect(action, &QAction::triggered, nullptr, nullptr);
         connect(action, &QAction::triggered, this,
                 isUndo ? &MessageArea::undo : &MessageArea::redo);
-        action->setEnabled(isUndo ? m_history.canUndo() : m_history.canRedo());
+        action->setEnabled(isUndo ? m_model.history().canUndo() : m_model.history().canRedo());
     }
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
@@ -641,91 +471,31 @@ void MessageArea::contextMenuEvent(QContextMenuEvent* event)
 void MessageArea::dropEvent(QDropEvent* event)
 {
     // A move within the area takes the text out and puts it in: one step.
-    m_history.breakRun();
+    m_model.breakRun();
     {
-        const Scope scope(*this, EditHistory::Kind::Single);
+        const Edit edit(*this, EditHistory::Kind::Single);
         QPlainTextEdit::dropEvent(event);
     }
-    m_history.breakRun();
+    m_model.breakRun();
 }
 
 void MessageArea::mousePressEvent(QMouseEvent* event)
 {
-    m_history.breakRun();
+    m_model.breakRun();
     QPlainTextEdit::mousePressEvent(event);
 }
 
 void MessageArea::focusOutEvent(QFocusEvent* event)
 {
-    m_history.breakRun();
+    m_model.breakRun();
     QPlainTextEdit::focusOutEvent(event);
 }
 
-MessageArea::Scope::Scope(MessageArea& area, EditHistory::Kind kind) : m_area(area)
+MessageArea::Edit::Edit(MessageArea& area, EditHistory::Kind kind) : m_area(area)
 {
-    if (m_area.m_scopeDepth++ > 0)
-        return;
-    m_area.m_scopeStarted = false;
-    m_area.m_scopeKind = kind;
-    m_area.m_scopeCaret = m_area.selectionStart();
+    m_area.m_model.beginEdit(kind, m_area.selectionStart());
 }
 
-MessageArea::Scope::~Scope()
-{
-    if (--m_area.m_scopeDepth > 0 || !m_area.m_scopeStarted)
-        return;
-    if (EditHistory::Step* step = m_area.m_history.newest())
-        step->caretAfter = m_area.selectionStart();
-}
-
-MessageArea::EditGroup::EditGroup(MessageArea& area)
-    : m_deferral(area), m_area(area), m_exceptions(std::uncaught_exceptions())
-{
-    if (m_area.m_scopeDepth == 0) {
-        m_before = m_area.text();
-        m_area.m_history.beginCommand();
-    }
-    m_area.m_history.breakRun();
-    m_scope.emplace(area, EditHistory::Kind::Single);
-}
-
-MessageArea::EditGroup::~EditGroup()
-{
-    const bool outermost = m_area.m_scopeDepth == 1;
-    if (outermost && m_area.m_scopeStarted) {
-        if (std::uncaught_exceptions() > m_exceptions)
-            m_area.rollBackGroup();
-        else if (m_area.m_mirror.text().whole() == m_before)
-            m_area.m_history.dropNewest(); // writes that came back to the same text
-        else
-            try {
-                m_area.m_history.collapseNewest(m_before, m_area.text());
-            } catch (const std::bad_alloc&) {
-                // The step stays as it was written.
-            }
-    }
-    if (outermost)
-        m_area.m_history.endCommand(m_area.textLength());
-    m_scope.reset();
-}
-
-void MessageArea::rollBackGroup()
-{
-    // Leaving the area half-written would be worse than keeping the text it
-    // had; if even that fails, the history at least forgets the step.
-    try {
-        if (EditHistory::Step* step = m_history.newest()) {
-            const QScopedValueRollback<bool> applying(m_applying, true);
-            for (auto change = step->changes.rbegin(); change != step->changes.rend(); ++change)
-                replace(change->position, change->position + change->inserted.size(),
-                        change->removed);
-        }
-        m_history.dropNewest();
-        setTextCursor(QTextCursor(document()));
-        emit changed();
-    } catch (...) {
-        m_history.clear();
-    }
-}
+MessageArea::Edit::~Edit() { m_area.m_model.endEdit(m_area.selectionStart()); }
 
 } // namespace ui

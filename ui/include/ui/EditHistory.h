@@ -54,6 +54,8 @@ public:
     // the history let it go.
     Step* add(Replacement change, Kind kind, bool join, qsizetype textLength);
     Step* newest() { return m_undo.empty() ? nullptr : &m_undo.back(); }
+    // The step undo would apply next, if any.
+    const Step* nextUndo() const { return m_undo.empty() ? nullptr : &m_undo.back(); }
     // The step redo would apply next, if any.
     const Step* nextRedo() const { return m_redo.empty() ? nullptr : &m_redo.back(); }
     // Whether the latest add() started a step.

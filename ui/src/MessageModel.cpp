@@ -1,0 +1,359 @@
+// SPDX-License-Identifier: MIT
+#include "ui/MessageModel.h"
+
+#include "TextCompare.h"
+#include "cipher/linebreak.h"
+#include "cipher/textlimits.h"
+#include "cipher/uppercase.h"
+#include "ui/CommandRoom.h"
+#include "ui/TextConvert.h"
+
+#include <QChar>
+
+#include <algorithm>
+#include <utility>
+
+namespace ui {
+namespace {
+
+// True when every line break of the text is already a CR LF pair. One
+// branch-free pass that the compiler can vectorise: a CR must be followed by
+// a LF and a LF preceded by a CR; no other line break stands.
+bool hasOnlyCrLfBreaks(std::u16string_view in)
+{
+    if (in.empty())
+        return true;
+    const char16_t* p = in.data();
+    const std::size_t n = in.size();
+    unsigned bad = unsigned(p[0] == u'\n') | unsigned(p[n - 1] == u'\r');
+    for (std::size_t i = 0; i < n; ++i) {
+        const char16_t c = p[i];
+        bad |= unsigned(cipher::isLineBreak(c) & (c != u'\r') & (c != u'\n'));
+    }
+    for (std::size_t i = 0; i + 1 < n; ++i)
+        bad |= unsigned(p[i] == u'\r') ^ unsigned(p[i + 1] == u'\n');
+    return bad == 0;
+}
+
+QString upperCasedText(const QString& text)
+{
+    if (!cipher::hasLower(view(text)))
+        return text;
+    QString out = text;
+    for (QChar& c : out)
+        c = QChar(cipher::upper(c.unicode()));
+    return out;
+}
+
+// The CR LF pairs of a text in message form.
+qsizetype crLfPairs(const QString& text) { return text.count(QLatin1Char('\r')); }
+
+} // namespace
+
+QString MessageModel::inMessageForm(const QString& text)
+{
+    const std::u16string_view in = view(text);
+    if (hasOnlyCrLfBreaks(in))
+        return upperCasedText(text);
+    // Every break grows by one unit at most.
+    const auto breaks = std::count_if(in.begin(), in.end(), cipher::isLineBreak);
+    QString out(text.size() + qsizetype(breaks), Qt::Uninitialized);
+    char16_t* o = reinterpret_cast<char16_t*>(out.data());
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        if (!cipher::isLineBreak(in[i])) {
+            *o++ = cipher::upper(in[i]);
+            continue;
+        }
+        *o++ = u'\r';
+        *o++ = u'\n';
+        if (in[i] == u'\r' && i + 1 < in.size() && in[i + 1] == u'\n')
+            ++i;
+    }
+    out.truncate(o - reinterpret_cast<char16_t*>(out.data()));
+    return out;
+}
+
+std::optional<QString> MessageModel::admitted(const QString& text)
+{
+    if (text.size() > qsizetype(2 * cipher::TextLimits::maxCharacters))
+        return std::nullopt; // not worth looking at
+    QString message = inMessageForm(text);
+    if (!cipher::admits(view(message)))
+        return std::nullopt;
+    return message;
+}
+
+bool MessageModel::replacementFits(qsizetype from, qsizetype to, const QString& inserted) const
+{
+    from = std::clamp<qsizetype>(from, 0, m_text.size());
+    to = std::clamp<qsizetype>(to, from, m_text.size());
+    const qsizetype start = m_text.lineStart(from);
+    const qsizetype end = m_text.lineEnd(to);
+    const QString lines = m_text.mid(start, end - start);
+    const cipher::TextUnits units{[](const void* text, std::size_t i) noexcept {
+                                      return static_cast<const MessageText*>(text)->at(
+                                          qsizetype(i));
+                                  },
+                                  &m_text};
+    return cipher::replacementFitsAround(
+        view(lines), std::size_t(start), std::size_t(m_text.size()), units,
+        std::size_t(m_lineBreaks), std::size_t(from), std::size_t(to), view(inserted));
+}
+
+void MessageModel::beginCommand(qsizetype caret)
+{
+    if (m_depth++ > 0)
+        return;
+    m_mode = Mode::Command;
+    m_started = false;
+    m_caretBefore = caret;
+    m_editKind = EditHistory::Kind::Single;
+    m_before = m_text.whole();
+    m_breaksBefore = m_lineBreaks;
+    m_history.beginCommand();
+    m_history.breakRun();
+}
+
+bool MessageModel::write(const QString& text, TextForm form)
+{
+    Q_ASSERT(m_mode == Mode::Command);
+    const QString& current = m_text.whole();
+    if (text.constData() == current.constData() && text.size() == current.size())
+        return false; // the text just read, written back
+    Q_ASSERT(form == TextForm::Any || inMessageForm(text) == text);
+    const QString next = form == TextForm::Message ? text : inMessageForm(text);
+    if (next == current)
+        return false;
+
+    // Replace only the part that differs, so that the undo step stays small
+    // and the text box rewrites no more than it must.
+    const std::u16string_view a = view(current);
+    const std::u16string_view b = view(next);
+    const std::size_t n = a.size();
+    const std::size_t m = b.size();
+    std::size_t prefix = commonPrefix(a, b);
+    std::size_t suffix = commonSuffix(a, b, std::min(n, m) - prefix);
+    // Never split a line break or a surrogate pair.
+    if (prefix > 0 && (a[prefix - 1] == u'\r' || QChar::isHighSurrogate(a[prefix - 1])))
+        --prefix;
+    if (suffix > 0 && (a[n - suffix] == u'\n' || QChar::isLowSurrogate(a[n - suffix])))
+        --suffix;
+    const auto changeEnd = qsizetype(m - suffix);
+    if (2 * (n - prefix - suffix) > n) {
+        // Most of the text changes: the history keeps the two strings that
+        // exist anyway.
+        replace(0, qsizetype(n), next, &next, changeEnd, true);
+        noteViewBehind(0, qsizetype(n), qsizetype(m));
+    } else {
+        QString inserted = next.mid(qsizetype(prefix), qsizetype(m - prefix - suffix));
+        replace(qsizetype(prefix), qsizetype(n - suffix), std::move(inserted), &next, changeEnd,
+                true);
+        noteViewBehind(qsizetype(prefix), qsizetype(n - suffix), changeEnd);
+    }
+    return true;
+}
+
+void MessageModel::endCommand(qsizetype caret)
+{
+    if (--m_depth > 0)
+        return;
+    m_mode = Mode::Idle;
+    if (m_started) {
+        if (m_text.whole() == m_before) {
+            m_history.dropNewest(); // writes that came back to the same text
+        } else {
+            try {
+                m_history.collapseNewest(m_before, m_text.whole());
+            } catch (const std::bad_alloc&) {
+                // The step stays as it was written.
+            }
+            if (EditHistory::Step* step = m_history.newest())
+                step->caretAfter = caret;
+        }
+    }
+    m_history.endCommand(m_text.size());
+    m_before = QString();
+}
+
+void MessageModel::abandonCommand()
+{
+    m_depth = 0;
+    m_mode = Mode::Idle;
+    if (m_started)
+        m_history.dropNewest();
+    m_history.endCommand(m_before.size());
+    if (m_text.size() != m_before.size() || m_text.whole() != m_before) {
+        m_text.assign(m_before);
+        ++m_revision;
+    }
+    m_lineBreaks = m_breaksBefore;
+    m_viewChange.reset();
+    m_before = QString();
+}
+
+void MessageModel::beginEdit(EditHistory::Kind kind, qsizetype caret)
+{
+    if (m_depth++ > 0)
+        return;
+    m_mode = Mode::Edit;
+    m_started = false;
+    m_caretBefore = caret;
+    m_editKind = kind;
+}
+
+void MessageModel::endEdit(qsizetype caret)
+{
+    if (--m_depth > 0)
+        return;
+    m_mode = Mode::Idle;
+    if (m_started)
+        if (EditHistory::Step* step = m_history.newest())
+            step->caretAfter = caret;
+}
+
+void MessageModel::takeEdit(qsizetype from, qsizetype to, const QString& inserted)
+{
+    from = std::clamp<qsizetype>(from, 0, m_text.size());
+    to = std::clamp<qsizetype>(to, from, m_text.size());
+    const qsizetype viewTo = from + inserted.size();
+    if (m_text.mid(from, to - from) == inserted) {
+        m_viewChange.reset(); // a change of format, or an input method's preedit
+        return;
+    }
+    QString message = inMessageForm(inserted);
+    if (!message.isEmpty() && !replacementFits(from, to, message)) {
+        // Taken back at once: the message never holds more than it can edit.
+        m_viewChange = ViewChange{from, viewTo, to};
+        return;
+    }
+    const qsizetype modelTo = from + message.size();
+    const bool asShown = message.size() == inserted.size() && message == inserted;
+    replace(from, to, std::move(message), nullptr, modelTo, true);
+    if (asShown)
+        m_viewChange.reset();
+    else
+        m_viewChange = ViewChange{from, viewTo, modelTo};
+}
+
+void MessageModel::replace(qsizetype from, qsizetype to, QString inserted, const QString* result,
+                           qsizetype changeEnd, bool record)
+{
+    QString removed = m_text.mid(from, to - from);
+    m_lineBreaks += crLfPairs(inserted) - crLfPairs(removed);
+    if (result)
+        m_text.assign(*result);
+    else if (from == 0 && to == m_text.size())
+        m_text.assign(inserted); // shared with the history
+    else
+        m_text.replace(from, to, inserted);
+    ++m_revision;
+    if (!record)
+        return;
+    const bool join = m_mode != Mode::Idle && m_started;
+    const EditHistory::Kind kind = m_mode == Mode::Edit ? m_editKind : EditHistory::Kind::Single;
+    EditHistory::Step* step =
+        m_history.add({from, std::move(removed), std::move(inserted)}, kind, join, m_text.size());
+    if (m_mode != Mode::Idle)
+        m_started = true;
+    if (!step)
+        return;
+    if (m_history.startedStep() && m_mode != Mode::Idle)
+        step->caretBefore = m_caretBefore;
+    step->caretAfter = changeEnd;
+}
+
+void MessageModel::noteViewBehind(qsizetype from, qsizetype to, qsizetype newTo)
+{
+    if (!m_viewChange) {
+        m_viewChange = ViewChange{from, to, newTo};
+        return;
+    }
+    // Outside the range the text box and the model agree, positions past it
+    // differing by what the range grew by.
+    ViewChange& v = *m_viewChange;
+    const qsizetype end = std::max(v.modelTo, to);
+    const qsizetype viewEnd = end - (v.modelTo - v.viewTo);
+    v.from = std::min(v.from, from);
+    v.viewTo = viewEnd;
+    v.modelTo = end + (newTo - to);
+}
+
+std::optional<qsizetype> MessageModel::undo()
+{
+    if (!m_history.canUndo())
+        return std::nullopt;
+    const EditHistory::Step& step = m_history.takeUndo();
+    replay(step, true);
+    return std::min(step.caretBefore, m_text.size());
+}
+
+std::optional<qsizetype> MessageModel::redo()
+{
+    if (!m_history.canRedo())
+        return std::nullopt;
+    const EditHistory::Step& step = m_history.takeRedo();
+    replay(step, false);
+    return std::min(step.caretAfter, m_text.size());
+}
+
+bool MessageModel::claimRoomForUndo(std::optional<CommandRoom>& room) const
+{
+    return !m_history.canUndo() || claimRoomFor(*m_history.nextUndo(), true, room);
+}
+
+bool MessageModel::claimRoomForRedo(std::optional<CommandRoom>& room) const
+{
+    return !m_history.canRedo() || claimRoomFor(*m_history.nextRedo(), false, room);
+}
+
+bool MessageModel::claimRoomFor(const EditHistory::Step& step, bool backwards,
+                                std::optional<CommandRoom>& room) const
+{
+    // A step is taken only once its write has the memory it needs; else it
+    // stays where it is, and so does the text. The history holds the
+    // strings already: the room is for the texts the step puts in and the
+    // text it leaves, and the lines it adds.
+    qsizetype length = m_text.size();
+    qsizetype longest = 0;
+    qint64 breaks = m_lineBreaks;
+    qint64 most = 0;
+    qint64 added = 0;
+    const qint64 start = breaks;
+    const qsizetype count = qsizetype(step.changes.size());
+    for (qsizetype i = 0; i < count; ++i) {
+        const EditHistory::Replacement& change =
+            step.changes[std::size_t(backwards ? count - 1 - i : i)];
+        const QString& in = backwards ? change.removed : change.inserted;
+        const QString& out = backwards ? change.inserted : change.removed;
+        length += in.size() - out.size();
+        longest = std::max({longest, in.size(), length});
+        breaks += CommandRoom::lineBreaksOf(in) - CommandRoom::lineBreaksOf(out);
+        most = std::max(most, breaks);
+        added = std::max(added, breaks - start);
+    }
+    try {
+        room.emplace(CommandRoom::forText(longest, most, added));
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+void MessageModel::replay(const EditHistory::Step& step, bool backwards)
+{
+    if (backwards) {
+        for (auto change = step.changes.rbegin(); change != step.changes.rend(); ++change) {
+            const qsizetype to = change->position + change->inserted.size();
+            replace(change->position, to, change->removed, nullptr, 0, false);
+            noteViewBehind(change->position, to, change->position + change->removed.size());
+        }
+    } else {
+        for (const EditHistory::Replacement& change : step.changes) {
+            const qsizetype to = change.position + change.removed.size();
+            replace(change.position, to, change.inserted, nullptr, 0, false);
+            noteViewBehind(change.position, to, change.position + change.inserted.size());
+        }
+    }
+}
+
+} // namespace ui
