@@ -190,7 +190,7 @@ MessageArea::EditGroup::EditGroup(MessageArea& area)
     m_area.m_model.beginCommand(m_area.selectionStart());
 }
 
-MessageArea::EditGroup::~EditGroup()
+MessageArea::EditGroup::~EditGroup() noexcept(false)
 {
     MessageModel& model = m_area.m_model;
     if (!model.endingOutermost()) {
@@ -217,11 +217,11 @@ void MessageArea::endCommand()
         try {
             showModel(true);
         } catch (const std::bad_alloc&) {
-            // Nothing was written: the text stays as the text box shows it.
+            // Nothing was written: the text stays as the text box shows it,
+            // and the command fails as if its own write had.
             m_model.abandonCommand();
             notify();
-            emit outOfMemory();
-            return;
+            throw;
         }
         if (held)
             placeCaret(held->start, held->length);

@@ -64,12 +64,15 @@ public:
 
     // Makes every write while it lives one undo step, shown by the text box
     // once, when the outermost group ends. When it is left by an exception,
-    // the text and the history are what they were when it began.
+    // the text and the history are what they were when it began. When the
+    // text box has not the memory to show the result, the same holds and
+    // the outermost group's end throws std::bad_alloc, as the write would
+    // have: the command fails as it fails on any other write.
     class EditGroup
     {
     public:
         explicit EditGroup(MessageArea& area);
-        ~EditGroup();
+        ~EditGroup() noexcept(false);
         EditGroup(const EditGroup&) = delete;
         EditGroup& operator=(const EditGroup&) = delete;
 
@@ -89,8 +92,7 @@ public slots:
 
 signals:
     void changed();
-    // An undo, a redo, a paste of the text box's own or the showing of a
-    // command's result was refused, the text left as it was, for want of
+    // An undo, a redo or a paste of the text box's own was refused, the text left as it was, for want of
     // the memory its write needs.
     void outOfMemory();
 
