@@ -216,11 +216,17 @@ void MessageModel::takeEdit(qsizetype from, qsizetype to, const QString& inserte
     from = std::clamp<qsizetype>(from, 0, m_text.size());
     to = std::clamp<qsizetype>(to, from, m_text.size());
     const qsizetype viewTo = from + inserted.size();
-    if (m_text.mid(from, to - from) == inserted) {
+    const QString removed = m_text.mid(from, to - from);
+    if (removed == inserted) {
         m_viewChange.reset(); // a change of format, or an input method's preedit
         return;
     }
     QString message = inMessageForm(inserted);
+    if (message == removed) {
+        // Only its form differs ("a" over "A"): nothing to keep or undo.
+        m_viewChange = ViewChange{from, viewTo, to};
+        return;
+    }
     if (!message.isEmpty() && !replacementFits(from, to, message)) {
         // Taken back at once: the message never holds more than it can edit.
         m_viewChange = ViewChange{from, viewTo, to};
