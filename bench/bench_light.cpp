@@ -3,8 +3,10 @@
 // same size and font doing the same work in the same run: keystrokes,
 // commands, Blank All and the memory after a Load, at 64 KiB, 1, 4 and
 // 16 MiB, on ordinary lines and on lines of 1 Mi characters. Every figure
-// includes the event processing that follows the work (layout, painting).
-// Memory is measured in a fresh child process for each figure.
+// includes the event processing that follows the work (layout, painting);
+// the processor time of the half second after it (the housekeeping the
+// program leaves for the idle event loop) is a figure of its own. Memory is
+// measured in a fresh child process for each figure.
 //
 //   bench_light [--sizes 64K,1M,4M,16M] [--shapes lines,long]
 #include "BenchUtil.h"
@@ -22,8 +24,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <thread>
 
 namespace {
 
@@ -48,6 +53,42 @@ QString message(qsizetype size, bool longLines)
 }
 
 void settle() { QCoreApplication::processEvents(); }
+
+double processCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The processor time the event loop spends in the half second after `work`
+// has run and its events been handled: timers the work left behind.
+double afterglowMs(const std::function<void()>& work)
+{
+    work();
+    settle();
+    const double start = processCpuMs();
+    QElapsedTimer wall;
+    wall.start();
+    while (wall.elapsed() < 500) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return processCpuMs() - start;
+}
+
+// The slowest of `runs` calls of `work`, in milliseconds.
+double worstMs(int runs, const std::function<void()>& work)
+{
+    double worst = 0;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        worst = std::max(worst, double(timer.nsecsElapsed()) / 1e6);
+    }
+    return worst;
+}
 
 void key(QWidget* widget, Qt::Key k, const QString& text)
 {
@@ -187,6 +228,17 @@ int main(int argc, char* argv[])
             const double plainBack =
                 medianMs(keyRuns, [&] { key(&plain, Qt::Key_Backspace, QString()); });
             show("Backspace in the middle", areaBack, plainBack, 1.2);
+            if (!longLines) {
+                // The slowest of a run of keystrokes, as a person typing feels it.
+                const int typed = 101;
+                inMiddle(area);
+                const double areaWorst =
+                    worstMs(typed, [&] { key(area, Qt::Key_A, QStringLiteral("a")); });
+                inMiddle(&plain);
+                const double plainWorst =
+                    worstMs(typed, [&] { key(&plain, Qt::Key_A, QStringLiteral("a")); });
+                show("slowest of 101 keystrokes", areaWorst, plainWorst, 1.5);
+            }
 
             // The first key after a command that wrote the whole text.
             const double areaFirst = medianMs(
@@ -215,7 +267,7 @@ int main(int argc, char* argv[])
                     plain.clear();
                     settle();
                 });
-            const double target = longLines ? 1.3 : 1.3;
+            const double target = 1.1;
             const auto command = [&](const char* name, const std::function<void()>& run,
                                      const std::function<void()>& prepare) {
                 const double ms = medianMs(
@@ -240,12 +292,39 @@ int main(int argc, char* argv[])
                     area->setText(text);
                     scramble->click();
                 });
+            command(
+                "Redo", [&] { area->redo(); },
+                [&] {
+                    area->setText(text);
+                    scramble->click();
+                    area->undo();
+                });
             clipboard.held = text;
             command(
                 "Paste", [&] { paste->click(); }, [&] { area->setText(QStringLiteral("OLD")); });
 
+            // What a command leaves for the idle event loop, against what
+            // one setPlainText leaves the bare box.
+            const auto glow = [&](const std::function<void()>& work,
+                                  const std::function<void()>& prepare) {
+                std::vector<double> runs;
+                for (int i = 0; i < commandRuns; ++i) {
+                    prepare();
+                    settle();
+                    runs.push_back(afterglowMs(work));
+                }
+                std::sort(runs.begin(), runs.end());
+                return runs[runs.size() / 2];
+            };
+            const double plainGlow = glow([&] { plain.setPlainText(text); }, [&] { plain.clear(); });
+            const double areaGlow = glow([&] { scramble->click(); }, [&] { area->setText(text); });
+            show("CPU in 0.5 s after Scramble", areaGlow, std::max(plainGlow, 0.5), 1.0);
+
+            // A few milliseconds at the small sizes: many runs, so that
+            // the median is steady.
+            const int blankRuns = size <= (4 << 20) ? 31 : 9;
             const double plainBlank = medianMs(
-                commandRuns,
+                blankRuns,
                 [&] {
                     plain.clear();
                     settle();
@@ -255,7 +334,7 @@ int main(int argc, char* argv[])
                     settle();
                 });
             const double areaBlank = medianMs(
-                commandRuns,
+                blankRuns,
                 [&] {
                     blankAll->trigger();
                     settle();

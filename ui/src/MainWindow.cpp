@@ -356,7 +356,7 @@ void MainWindow::encipher(bool forward)
 
     const QString key = m_key->text();
     // Shifted in a copy of its own: the area and its history share the text.
-    QString shifted = m_message->text();
+    QString shifted = m_message->model().text().copied();
     cipher::shiftLettersInPlace(
         std::span(reinterpret_cast<char16_t*>(shifted.data()), std::size_t(shifted.size())),
         view(key), forward);

@@ -97,8 +97,26 @@ MessageArea::MessageArea(QWidget* parent)
 void MessageArea::setText(const QString& text, TextForm form)
 {
     const EditGroup group(*this);
-    if (!m_model.write(text, form))
-        return;
+    if (m_model.write(text, form))
+        written();
+}
+
+void MessageArea::replaceRange(qsizetype from, qsizetype to, const QString& inserted)
+{
+    const EditGroup group(*this);
+    if (m_model.writeRange(from, to, inserted))
+        written();
+}
+
+void MessageArea::keepRange(qsizetype from, qsizetype to)
+{
+    const EditGroup group(*this);
+    if (m_model.keepRange(from, to))
+        written();
+}
+
+void MessageArea::written()
+{
     // Where a changing write leaves the caret, with the top in view.
     m_heldSelection = HeldSelection{};
     m_showTop = true;

@@ -8,56 +8,68 @@
 namespace ui {
 namespace {
 
-// The result of a step that returns a part of `source`: `source` itself when
-// the part is all of it, so that writing it back costs nothing.
-QString partOf(const QString& source, std::u16string_view part)
+// The first unit of the text and the last, each as a text of its own (empty
+// when the text is), for the framing rules, which look at nothing else.
+struct Ends
 {
-    return part.size() == std::size_t(source.size()) ? source : toQString(part);
+    char16_t first = 0;
+    char16_t last = 0;
+    qsizetype size = 0;
+    std::u16string_view front() const { return {&first, size > 0 ? 1u : 0u}; }
+    std::u16string_view back() const { return {&last, size > 0 ? 1u : 0u}; }
+};
+
+Ends endsOf(const MessageArea& area)
+{
+    const MessageText& text = area.model().text();
+    Ends ends;
+    ends.size = text.size();
+    if (ends.size > 0) {
+        ends.first = text.at(0);
+        ends.last = text.at(ends.size - 1);
+    }
+    return ends;
 }
 
-// A text one unit longer than `text`, written by `write` in one copy.
-template <typename Write> QString written(const QString& text, Write write)
-{
-    QString out(text.size() + 1, Qt::Uninitialized);
-    out.truncate(qsizetype(write(view(text), reinterpret_cast<char16_t*>(out.data()))));
-    return out;
-}
-
-constexpr auto messageForm = MessageArea::TextForm::Message;
+const QString openBraceText = QString(QChar(cipher::openBrace));
+const QString closeBraceText = QString(QChar(cipher::closeBrace));
 
 } // namespace
 
 void trimSpaces(MessageArea& area)
 {
     const QString text = area.text();
-    area.setText(partOf(text, cipher::trimSpaces(view(text))), messageForm);
+    const std::u16string_view trimmed = cipher::trimSpaces(view(text));
+    const auto from = qsizetype(trimmed.empty() ? 0 : trimmed.data() - view(text).data());
+    area.keepRange(from, from + qsizetype(trimmed.size()));
 }
 
 void addsides(MessageArea& area)
 {
     MessageArea::EditGroup group(area);
     trimSpaces(area);
-    if (cipher::lacksOpenBrace(view(area.text())))
-        area.setText(written(area.text(), cipher::writeWithOpenBrace), messageForm);
-    if (cipher::lacksCloseBrace(view(area.text())))
-        area.setText(written(area.text(), cipher::writeWithCloseBrace), messageForm);
+    // Each brace is one write that puts it in, and costs no more.
+    if (cipher::lacksOpenBrace(endsOf(area).front()))
+        area.replaceRange(0, 0, openBraceText);
+    const Ends ends = endsOf(area);
+    if (cipher::lacksCloseBrace(ends.back()))
+        area.replaceRange(ends.size, ends.size, closeBraceText);
 }
 
 void cutsides(MessageArea& area)
 {
-    // On a framed text each write drops a brace, never half a line break.
-    const auto formWithout = [&area](QChar brace) {
-        const QString text = area.text();
-        const bool framed =
-            !text.isEmpty()
-            && (brace == QChar(cipher::openBrace) ? text.front() : text.back()) == brace;
-        return framed ? messageForm : MessageArea::TextForm::Any;
-    };
+    // On a framed text each write drops a brace, never half a line break;
+    // on any other the text without its end unit is written in full, and
+    // put in message form again.
     MessageArea::EditGroup group(area);
-    const auto firstForm = formWithout(QChar(cipher::openBrace));
-    area.setText(toQString(cipher::withoutFirst(view(area.text()))), firstForm);
-    const auto lastForm = formWithout(QChar(cipher::closeBrace));
-    area.setText(toQString(cipher::withoutLast(view(area.text()))), lastForm);
+    if (const Ends ends = endsOf(area); ends.size > 0 && ends.first == cipher::openBrace)
+        area.replaceRange(0, 1, QString());
+    else
+        area.setText(toQString(cipher::withoutFirst(view(area.text()))));
+    if (const Ends ends = endsOf(area); ends.size > 0 && ends.last == cipher::closeBrace)
+        area.replaceRange(ends.size - 1, ends.size, QString());
+    else
+        area.setText(toQString(cipher::withoutLast(view(area.text()))));
 }
 
 } // namespace ui

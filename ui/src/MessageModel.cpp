@@ -45,8 +45,16 @@ QString upperCasedText(const QString& text)
     return out;
 }
 
-// The CR LF pairs of a text in message form.
-qsizetype crLfPairs(const QString& text) { return text.count(QLatin1Char('\r')); }
+// The CR LF pairs of a text in message form: its CRs, counted in a loop
+// the compiler can vectorise.
+qsizetype crLfPairs(const QString& text)
+{
+    const auto* p = reinterpret_cast<const char16_t*>(text.constData());
+    std::size_t pairs = 0;
+    for (qsizetype i = 0, n = text.size(); i < n; ++i)
+        pairs += std::size_t(p[i] == u'\r');
+    return qsizetype(pairs);
+}
 
 } // namespace
 
@@ -117,40 +125,53 @@ void MessageModel::beginCommand(qsizetype caret)
 bool MessageModel::write(const QString& text, TextForm form)
 {
     Q_ASSERT(m_mode == Mode::Command);
-    const QString& current = m_text.whole();
-    if (text.constData() == current.constData() && text.size() == current.size())
+    if (m_text.isWhole(text))
         return false; // the text just read, written back
     Q_ASSERT(form == TextForm::Any || inMessageForm(text) == text);
     const QString next = form == TextForm::Message ? text : inMessageForm(text);
-    if (next == current)
-        return false;
-
-    // Replace only the part that differs, so that the undo step stays small
-    // and the text box rewrites no more than it must.
-    const std::u16string_view a = view(current);
     const std::u16string_view b = view(next);
-    const std::size_t n = a.size();
+    const auto n = std::size_t(m_text.size());
     const std::size_t m = b.size();
-    std::size_t prefix = commonPrefix(a, b);
-    std::size_t suffix = commonSuffix(a, b, std::min(n, m) - prefix);
+    std::size_t prefix = std::size_t(m_text.commonPrefix(b));
+    if (prefix == n && n == m)
+        return false;
+    std::size_t suffix = std::size_t(m_text.commonSuffix(b, qsizetype(std::min(n, m) - prefix)));
     // Never split a line break or a surrogate pair.
-    if (prefix > 0 && (a[prefix - 1] == u'\r' || QChar::isHighSurrogate(a[prefix - 1])))
+    if (prefix > 0
+        && (m_text.at(qsizetype(prefix - 1)) == u'\r'
+            || QChar::isHighSurrogate(m_text.at(qsizetype(prefix - 1)))))
         --prefix;
-    if (suffix > 0 && (a[n - suffix] == u'\n' || QChar::isLowSurrogate(a[n - suffix])))
+    if (suffix > 0
+        && (m_text.at(qsizetype(n - suffix)) == u'\n'
+            || QChar::isLowSurrogate(m_text.at(qsizetype(n - suffix)))))
         --suffix;
-    const auto changeEnd = qsizetype(m - suffix);
-    if (2 * (n - prefix - suffix) > n) {
-        // Most of the text changes: the history keeps the two strings that
-        // exist anyway.
-        replace(0, qsizetype(n), next, &next, changeEnd, true);
-        noteViewBehind(0, qsizetype(n), qsizetype(m));
-    } else {
-        QString inserted = next.mid(qsizetype(prefix), qsizetype(m - prefix - suffix));
-        replace(qsizetype(prefix), qsizetype(n - suffix), std::move(inserted), &next, changeEnd,
-                true);
-        noteViewBehind(qsizetype(prefix), qsizetype(n - suffix), changeEnd);
-    }
+    // The text is the new string itself, shared with the writer; the text
+    // box is told of the part that differs.
+    m_lineBreaks = crLfPairs(next);
+    m_text.assign(next);
+    ++m_revision;
+    noteViewBehind(qsizetype(prefix), qsizetype(n - suffix), qsizetype(m - suffix));
     return true;
+}
+
+bool MessageModel::writeRange(qsizetype from, qsizetype to, const QString& inserted)
+{
+    Q_ASSERT(m_mode == Mode::Command);
+    Q_ASSERT(inMessageForm(inserted) == inserted);
+    Q_ASSERT(0 <= from && from <= to && to <= m_text.size());
+    if (to - from == inserted.size() && m_text.holds(from, view(inserted)))
+        return false;
+    const qsizetype end = from + inserted.size();
+    replace(from, to, inserted, nullptr, 0, false);
+    noteViewBehind(from, to, end);
+    return true;
+}
+
+bool MessageModel::keepRange(qsizetype from, qsizetype to)
+{
+    const bool tail = to < m_text.size() && writeRange(to, m_text.size(), QString());
+    const bool head = from > 0 && writeRange(0, from, QString());
+    return tail || head;
 }
 
 void MessageModel::endCommand(qsizetype caret)
@@ -158,17 +179,34 @@ void MessageModel::endCommand(qsizetype caret)
     if (--m_depth > 0)
         return;
     m_mode = Mode::Idle;
-    if (m_started) {
-        if (m_text.whole() == m_before) {
-            m_history.dropNewest(); // writes that came back to the same text
+    // The command's writes, whatever their number, are one step: the part
+    // of the text that differs from what it was when the command began. A
+    // command that came back to that text leaves none.
+    const QString& after = m_text.whole();
+    const std::u16string_view a = view(m_before);
+    const std::u16string_view b = view(after);
+    std::size_t prefix = commonPrefix(a, b);
+    if (prefix < a.size() || a.size() != b.size()) {
+        std::size_t suffix = commonSuffix(a, b, std::min(a.size(), b.size()) - prefix);
+        if (prefix > 0 && (a[prefix - 1] == u'\r' || QChar::isHighSurrogate(a[prefix - 1])))
+            --prefix;
+        if (suffix > 0
+            && (a[a.size() - suffix] == u'\n' || QChar::isLowSurrogate(a[a.size() - suffix])))
+            --suffix;
+        EditHistory::Replacement change;
+        if (2 * (a.size() - prefix - suffix) > a.size()) {
+            // The two whole texts, which the neighbouring steps and the
+            // model share.
+            change = {0, m_before, after};
         } else {
-            try {
-                m_history.collapseNewest(m_before, m_text.whole());
-            } catch (const std::bad_alloc&) {
-                // The step stays as it was written.
-            }
-            if (EditHistory::Step* step = m_history.newest())
-                step->caretAfter = caret;
+            const auto from = qsizetype(prefix);
+            change = {from, m_before.mid(from, m_before.size() - qsizetype(suffix) - from),
+                      after.mid(from, after.size() - qsizetype(suffix) - from)};
+        }
+        if (EditHistory::Step* step = m_history.add(std::move(change), EditHistory::Kind::Single,
+                                                    false, m_text.size())) {
+            step->caretBefore = m_caretBefore;
+            step->caretAfter = caret;
         }
     }
     m_history.endCommand(m_text.size());
@@ -179,10 +217,8 @@ void MessageModel::abandonCommand()
 {
     m_depth = 0;
     m_mode = Mode::Idle;
-    if (m_started)
-        m_history.dropNewest();
     m_history.endCommand(m_before.size());
-    if (m_text.size() != m_before.size() || m_text.whole() != m_before) {
+    if (m_text.size() != m_before.size() || !m_text.isWhole(m_before)) {
         m_text.assign(m_before);
         ++m_revision;
     }
@@ -244,11 +280,13 @@ void MessageModel::takeEdit(qsizetype from, qsizetype to, const QString& inserte
 void MessageModel::replace(qsizetype from, qsizetype to, QString inserted, const QString* result,
                            qsizetype changeEnd, bool record)
 {
-    QString removed = m_text.mid(from, to - from);
-    m_lineBreaks += crLfPairs(inserted) - crLfPairs(removed);
+    const bool whole = from == 0 && to == m_text.size();
+    // A command's writes are recorded as one when it ends.
+    QString removed = record || !whole ? m_text.mid(from, to - from) : QString();
+    m_lineBreaks += crLfPairs(inserted) - (whole ? m_lineBreaks : crLfPairs(removed));
     if (result)
         m_text.assign(*result);
-    else if (from == 0 && to == m_text.size())
+    else if (whole)
         m_text.assign(inserted); // shared with the history
     else
         m_text.replace(from, to, inserted);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ui/MessageText.h"
 
+#include "TextCompare.h"
 #include "cipher/linebreak.h"
 
 #include <algorithm>
@@ -60,6 +61,73 @@ QString MessageText::mid(qsizetype from, qsizetype length) const
         skip = 0;
     }
     return out;
+}
+
+QString MessageText::copied() const
+{
+    QString out(m_size, Qt::Uninitialized);
+    char16_t* o = reinterpret_cast<char16_t*>(out.data());
+    for (const Piece& piece : m_pieces) {
+        std::memcpy(o, piece.begin(), std::size_t(piece.length) * sizeof(char16_t));
+        o += piece.length;
+    }
+    return out;
+}
+
+bool MessageText::isWhole(const QString& text) const
+{
+    if (text.size() != m_size)
+        return false;
+    if (m_pieces.empty())
+        return true;
+    const Piece& first = m_pieces.front();
+    return m_pieces.size() == 1 && first.offset == 0 && first.source.constData() == text.constData();
+}
+
+bool MessageText::holds(qsizetype from, std::u16string_view part) const
+{
+    if (from < 0 || from + qsizetype(part.size()) > m_size)
+        return false;
+    auto [index, start] = find(from);
+    qsizetype skip = from - start;
+    std::size_t done = 0;
+    for (; done < part.size() && index < m_pieces.size(); ++index, skip = 0) {
+        const Piece& piece = m_pieces[index];
+        const std::size_t n = std::min(part.size() - done, std::size_t(piece.length - skip));
+        if (std::memcmp(piece.begin() + skip, part.data() + done, n * sizeof(char16_t)) != 0)
+            return false;
+        done += n;
+    }
+    return done == part.size();
+}
+
+qsizetype MessageText::commonPrefix(std::u16string_view other) const
+{
+    std::size_t done = 0;
+    for (const Piece& piece : m_pieces) {
+        const std::u16string_view mine(piece.begin(), std::size_t(piece.length));
+        const std::size_t same = ui::commonPrefix(mine, other.substr(std::min(done, other.size())));
+        done += same;
+        if (same < mine.size())
+            break;
+    }
+    return qsizetype(done);
+}
+
+qsizetype MessageText::commonSuffix(std::u16string_view other, qsizetype room) const
+{
+    std::size_t done = 0;
+    const auto limit = std::size_t(room);
+    for (auto piece = m_pieces.rbegin(); piece != m_pieces.rend() && done < limit; ++piece) {
+        const std::u16string_view mine(piece->begin(), std::size_t(piece->length));
+        const std::u16string_view theirs = other.substr(0, other.size() - std::min(done, other.size()));
+        const std::size_t same =
+            ui::commonSuffix(mine, theirs, std::min({mine.size(), theirs.size(), limit - done}));
+        done += same;
+        if (same < mine.size())
+            break;
+    }
+    return qsizetype(done);
 }
 
 char16_t MessageText::at(qsizetype position) const noexcept

@@ -43,6 +43,11 @@ public:
     // The line breaks of text(), a CR LF counting one.
     qsizetype lineBreaks() const { return m_model.lineBreaks(); }
     void setText(const QString& text, TextForm form = TextForm::Any);
+    // Writes of the text with [from, to) replaced by `inserted` (message
+    // form, splitting no line break), and of [from, to) of it alone: writes
+    // like setText() of the result, that cost what they change.
+    void replaceRange(qsizetype from, qsizetype to, const QString& inserted);
+    void keepRange(qsizetype from, qsizetype to);
 
     // Whether `text`, written over the whole area, would be within the limits.
     static bool fits(const QString& text) { return admitted(text).has_value(); }
@@ -129,6 +134,8 @@ private:
         qsizetype length = 0;
     };
 
+    // What every changing write does after the model has taken it.
+    void written();
     void noteChange(int position, int removed, int added);
     void noteContentsChanged();
     // Raises changed() once for every revision of the model not yet told.

@@ -71,6 +71,13 @@ public:
     bool write(const QString& text, TextForm form = TextForm::Any);
     // Whether the command or edit that ends next is the outermost.
     bool endingOutermost() const { return m_depth == 1; }
+    // A write of the text with [from, to) replaced by `inserted`, which is
+    // in message form and splits no line break: what a write of the whole
+    // text would do, at the cost of the part it changes. Returns whether
+    // the text changed.
+    bool writeRange(qsizetype from, qsizetype to, const QString& inserted);
+    // A write of [from, to) of the text alone.
+    bool keepRange(qsizetype from, qsizetype to);
     // The outermost command has ended and the text box shows its result;
     // `caret` is where the caret stands. Inner ones only count down.
     void endCommand(qsizetype caret);

@@ -3,6 +3,7 @@
 
 #include <QString>
 
+#include <string_view>
 #include <vector>
 
 namespace ui {
@@ -25,6 +26,16 @@ public:
     // The text as one string (joined once after edits, then shared).
     const QString& whole() const;
     QString mid(qsizetype from, qsizetype length) const;
+    // The text as a string of its own, shared with nothing, in one copy.
+    QString copied() const;
+    // Whether the text is `text`'s own buffer, whole.
+    bool isWhole(const QString& text) const;
+    // Whether [from, from + part.size()) of the text is `part`.
+    bool holds(qsizetype from, std::u16string_view part) const;
+    // How many units the text shares with `other` at its start, and at its
+    // end (at most `room` there), read piece by piece without joining.
+    qsizetype commonPrefix(std::u16string_view other) const;
+    qsizetype commonSuffix(std::u16string_view other, qsizetype room) const;
     char16_t at(qsizetype position) const noexcept;
 
     void assign(const QString& text);
