@@ -5,6 +5,8 @@
 
 #include <malloc.h>
 
+#include <cstddef>
+
 namespace ui {
 
 void keepHeapCloseToUse()
@@ -21,6 +23,15 @@ void keepHeapCloseToUse()
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 }
 
-void releaseFreedHeap() { malloc_trim(0); }
+void releaseFreedHeap()
+{
+    // Giving pages back costs a pass over the heap's free blocks and a
+    // system call for each run of pages: worth it once the holes add up to
+    // more than a few pages. Big texts live outside the heap and went back
+    // to the system when they were freed.
+    constexpr std::size_t worthReleasing = 4 * 1024 * 1024;
+    if (mallinfo2().fordblks >= worthReleasing)
+        malloc_trim(0);
+}
 
 } // namespace ui
