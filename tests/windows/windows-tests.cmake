@@ -41,8 +41,8 @@ foreach(source ${test_sources})
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ui Qt6::Test)
-  if(source MATCHES "/windows/")
-    # The Windows tests look at the Windows file layer's own helpers too.
+  if(source MATCHES "/windows/" OR name STREQUAL "tst_filecommands")
+    # These look at the file layers' own helpers too.
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/ui/src)
   endif()
   if(text MATCHES "QTEST_APPLESS_MAIN")
