@@ -8,7 +8,7 @@
 #include "ui/QtFileDialogs.h"
 #include "ui/TextFile.h"
 
-#include "../ui/src/file/ReadToEnd.h"
+#include "services/ReadToEnd.h"
 
 #include <QAction>
 #include <QComboBox>

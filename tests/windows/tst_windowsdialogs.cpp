@@ -7,10 +7,10 @@
 #include "ScriptedFileDialogs.h"
 #include "ScriptedMessageDialogs.h"
 
+#include "platform/windows/WindowsFileDialogs.h"
 #include "ui/CommonDialog.h"
 #include "ui/MainWindow.h"
 #include "ui/MessageArea.h"
-#include "windows/WindowsFileDialogs.h"
 
 #include <QAction>
 #include <QApplication>

@@ -4,8 +4,8 @@
 // Windows, the row says so.
 #include "WindowFixture.h"
 
+#include "platform/windows/WindowsPath.h"
 #include "ui/MessageArea.h"
-#include "windows/WindowsPath.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -10,7 +10,7 @@ namespace ui {
 namespace clipboard {
 // How long the program that holds the clipboard is given to answer each
 // step of a read (the Wayland compositor has a deadline of its own,
-// ui/src/linux/wayland). Only a clipboard that is broken takes it: a working
+// ui/src/platform/linux/wayland). Only a clipboard that is broken takes it: a working
 // one answers in milliseconds.
 constexpr int answerWaitMs = 1000;
 } // namespace clipboard

@@ -13,7 +13,7 @@ class Platform;
 
 // The desktop's clipboard through QGuiApplication, in its plain-text format
 // only: a URL list, HTML or a picture reads as no text. What a platform
-// needs beyond Qt lives in a room of its own (ui/src/linux/...).
+// needs beyond Qt lives in a room of its own (ui/src/platform/linux/...).
 class QtClipboard : public Clipboard
 {
 public:

@@ -15,14 +15,15 @@ namespace ui {
 
 // The file access of the Load and Save commands. Each call holds at most one
 // open file, in a scoped object, and has closed it again when it returns,
-// whatever happened. Each platform has its own definitions: ui/src/linux
-// (POSIX) and ui/src/windows. What is said here of modes, symlinks and
-// rewriting in place is the POSIX one's; on Windows the read-only attribute
-// stands for the mode, a file another program holds open without sharing
-// is neither read nor replaced, device names (CON, NUL, ...) and paths of
-// MAX_PATH or more are refused before anything is opened, the factory is
-// not used, and rewriteInPlace() does not exist: a folder that takes no
-// temporary file makes Save fail with nothing changed.
+// whatever happened. Each platform has its own definitions:
+// ui/src/platform/linux (POSIX) and ui/src/platform/windows. What is said
+// here of modes, symlinks and rewriting in place is the POSIX one's; on
+// Windows the read-only attribute stands for the mode, a file another
+// program holds open without sharing is neither read nor replaced, device
+// names (CON, NUL, ...) and paths of MAX_PATH or more are refused before
+// anything is opened, the factory is not used, and rewriteInPlace() does not
+// exist: a folder that takes no temporary file makes Save fail with nothing
+// changed.
 
 // The whole of a regular file, or of the one a symlink points to, read to its
 // end whatever length it reports (files under /proc report 0). nullopt for a

@@ -1,0 +1,403 @@
+// SPDX-License-Identifier: MIT
+#include "ui/MessageModel.h"
+
+#include "model/TextCompare.h"
+#include "cipher/linebreak.h"
+#include "cipher/textlimits.h"
+#include "cipher/uppercase.h"
+#include "ui/CommandRoom.h"
+#include "ui/TextConvert.h"
+
+#include <QChar>
+
+#include <algorithm>
+#include <utility>
+
+namespace ui {
+namespace {
+
+// True when every line break of the text is already a CR LF pair. One
+// branch-free pass that the compiler can vectorise: a CR must be followed by
+// a LF and a LF preceded by a CR; no other line break stands.
+bool hasOnlyCrLfBreaks(std::u16string_view in)
+{
+    if (in.empty())
+        return true;
+    const char16_t* p = in.data();
+    const std::size_t n = in.size();
+    unsigned bad = unsigned(p[0] == u'\n') | unsigned(p[n - 1] == u'\r');
+    for (std::size_t i = 0; i < n; ++i) {
+        const char16_t c = p[i];
+        bad |= unsigned(cipher::isLineBreak(c) & (c != u'\r') & (c != u'\n'));
+    }
+    for (std::size_t i = 0; i + 1 < n; ++i)
+        bad |= unsigned(p[i] == u'\r') ^ unsigned(p[i + 1] == u'\n');
+    return bad == 0;
+}
+
+QString upperCasedText(const QString& text)
+{
+    if (!cipher::hasLower(view(text)))
+        return text;
+    QString out = text;
+    for (QChar& c : out)
+        c = QChar(cipher::upper(c.unicode()));
+    return out;
+}
+
+// The CR LF pairs of a text in message form: its CRs, counted in a loop
+// the compiler can vectorise.
+qsizetype crLfPairs(const QString& text)
+{
+    const auto* p = reinterpret_cast<const char16_t*>(text.constData());
+    std::size_t pairs = 0;
+    for (qsizetype i = 0, n = text.size(); i < n; ++i)
+        pairs += std::size_t(p[i] == u'\r');
+    return qsizetype(pairs);
+}
+
+} // namespace
+
+QString MessageModel::inMessageForm(const QString& text)
+{
+    const std::u16string_view in = view(text);
+    if (hasOnlyCrLfBreaks(in))
+        return upperCasedText(text);
+    // Every break grows by one unit at most.
+    const auto breaks = std::count_if(in.begin(), in.end(), cipher::isLineBreak);
+    QString out(text.size() + qsizetype(breaks), Qt::Uninitialized);
+    char16_t* o = reinterpret_cast<char16_t*>(out.data());
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        if (!cipher::isLineBreak(in[i])) {
+            *o++ = cipher::upper(in[i]);
+            continue;
+        }
+        *o++ = u'\r';
+        *o++ = u'\n';
+        if (in[i] == u'\r' && i + 1 < in.size() && in[i + 1] == u'\n')
+            ++i;
+    }
+    out.truncate(o - reinterpret_cast<char16_t*>(out.data()));
+    return out;
+}
+
+std::optional<QString> MessageModel::admitted(const QString& text)
+{
+    if (text.size() > qsizetype(2 * cipher::TextLimits::maxCharacters))
+        return std::nullopt; // not worth looking at
+    QString message = inMessageForm(text);
+    if (!cipher::admits(view(message)))
+        return std::nullopt;
+    return message;
+}
+
+bool MessageModel::replacementFits(qsizetype from, qsizetype to, const QString& inserted) const
+{
+    from = std::clamp<qsizetype>(from, 0, m_text.size());
+    to = std::clamp<qsizetype>(to, from, m_text.size());
+    const qsizetype start = m_text.lineStart(from);
+    const qsizetype end = m_text.lineEnd(to);
+    const QString lines = m_text.mid(start, end - start);
+    const cipher::TextUnits units{[](const void* text, std::size_t i) noexcept {
+                                      return static_cast<const MessageText*>(text)->at(
+                                          qsizetype(i));
+                                  },
+                                  &m_text};
+    return cipher::replacementFitsAround(
+        view(lines), std::size_t(start), std::size_t(m_text.size()), units,
+        std::size_t(m_lineBreaks), std::size_t(from), std::size_t(to), view(inserted));
+}
+
+void MessageModel::beginCommand(qsizetype caret)
+{
+    if (m_depth++ > 0)
+        return;
+    m_mode = Mode::Command;
+    m_started = false;
+    m_caretBefore = caret;
+    m_editKind = EditHistory::Kind::Single;
+    m_before = m_text.whole();
+    m_breaksBefore = m_lineBreaks;
+    m_history.beginCommand();
+    m_history.breakRun();
+}
+
+bool MessageModel::write(const QString& text, TextForm form)
+{
+    Q_ASSERT(m_mode == Mode::Command);
+    if (m_text.isWhole(text))
+        return false; // the text just read, written back
+    Q_ASSERT(form == TextForm::Any || inMessageForm(text) == text);
+    const QString next = form == TextForm::Message ? text : inMessageForm(text);
+    const std::u16string_view b = view(next);
+    const auto n = std::size_t(m_text.size());
+    const std::size_t m = b.size();
+    std::size_t prefix = std::size_t(m_text.commonPrefix(b));
+    if (prefix == n && n == m)
+        return false;
+    std::size_t suffix = std::size_t(m_text.commonSuffix(b, qsizetype(std::min(n, m) - prefix)));
+    // Never split a line break or a surrogate pair.
+    if (prefix > 0
+        && (m_text.at(qsizetype(prefix - 1)) == u'\r'
+            || QChar::isHighSurrogate(m_text.at(qsizetype(prefix - 1)))))
+        --prefix;
+    if (suffix > 0
+        && (m_text.at(qsizetype(n - suffix)) == u'\n'
+            || QChar::isLowSurrogate(m_text.at(qsizetype(n - suffix)))))
+        --suffix;
+    // The text is the new string itself, shared with the writer; the text
+    // box is told of the part that differs.
+    m_lineBreaks = crLfPairs(next);
+    m_text.assign(next);
+    ++m_revision;
+    noteViewBehind(qsizetype(prefix), qsizetype(n - suffix), qsizetype(m - suffix));
+    return true;
+}
+
+bool MessageModel::writeRange(qsizetype from, qsizetype to, const QString& inserted)
+{
+    Q_ASSERT(m_mode == Mode::Command);
+    Q_ASSERT(inMessageForm(inserted) == inserted);
+    Q_ASSERT(0 <= from && from <= to && to <= m_text.size());
+    if (to - from == inserted.size() && m_text.holds(from, view(inserted)))
+        return false;
+    const qsizetype end = from + inserted.size();
+    replace(from, to, inserted, nullptr, 0, false);
+    noteViewBehind(from, to, end);
+    return true;
+}
+
+bool MessageModel::keepRange(qsizetype from, qsizetype to)
+{
+    const bool tail = to < m_text.size() && writeRange(to, m_text.size(), QString());
+    const bool head = from > 0 && writeRange(0, from, QString());
+    return tail || head;
+}
+
+void MessageModel::endCommand(qsizetype caret)
+{
+    if (--m_depth > 0)
+        return;
+    m_mode = Mode::Idle;
+    // The command's writes, whatever their number, are one step: the part
+    // of the text that differs from what it was when the command began. A
+    // command that came back to that text leaves none.
+    const QString& after = m_text.whole();
+    const std::u16string_view a = view(m_before);
+    const std::u16string_view b = view(after);
+    std::size_t prefix = commonPrefix(a, b);
+    if (prefix < a.size() || a.size() != b.size()) {
+        std::size_t suffix = commonSuffix(a, b, std::min(a.size(), b.size()) - prefix);
+        if (prefix > 0 && (a[prefix - 1] == u'\r' || QChar::isHighSurrogate(a[prefix - 1])))
+            --prefix;
+        if (suffix > 0
+            && (a[a.size() - suffix] == u'\n' || QChar::isLowSurrogate(a[a.size() - suffix])))
+            --suffix;
+        EditHistory::Replacement change;
+        if (2 * (a.size() - prefix - suffix) > a.size()) {
+            // The two whole texts, which the neighbouring steps and the
+            // model share.
+            change = {0, m_before, after};
+        } else {
+            const auto from = qsizetype(prefix);
+            change = {from, m_before.mid(from, m_before.size() - qsizetype(suffix) - from),
+                      after.mid(from, after.size() - qsizetype(suffix) - from)};
+        }
+        if (EditHistory::Step* step = m_history.add(std::move(change), EditHistory::Kind::Single,
+                                                    false, m_text.size())) {
+            step->caretBefore = m_caretBefore;
+            step->caretAfter = caret;
+        }
+    }
+    m_history.endCommand(m_text.size());
+    m_before = QString();
+}
+
+void MessageModel::abandonCommand()
+{
+    m_depth = 0;
+    m_mode = Mode::Idle;
+    m_history.endCommand(m_before.size());
+    if (m_text.size() != m_before.size() || !m_text.isWhole(m_before)) {
+        m_text.assign(m_before);
+        ++m_revision;
+    }
+    m_lineBreaks = m_breaksBefore;
+    m_viewChange.reset();
+    m_before = QString();
+}
+
+void MessageModel::beginEdit(EditHistory::Kind kind, qsizetype caret)
+{
+    if (m_depth++ > 0)
+        return;
+    m_mode = Mode::Edit;
+    m_started = false;
+    m_caretBefore = caret;
+    m_editKind = kind;
+}
+
+void MessageModel::endEdit(qsizetype caret)
+{
+    if (--m_depth > 0)
+        return;
+    m_mode = Mode::Idle;
+    if (m_started)
+        if (EditHistory::Step* step = m_history.newest())
+            step->caretAfter = caret;
+}
+
+void MessageModel::takeEdit(qsizetype from, qsizetype to, const QString& inserted)
+{
+    from = std::clamp<qsizetype>(from, 0, m_text.size());
+    to = std::clamp<qsizetype>(to, from, m_text.size());
+    const qsizetype viewTo = from + inserted.size();
+    const QString removed = m_text.mid(from, to - from);
+    if (removed == inserted) {
+        m_viewChange.reset(); // a change of format, or an input method's preedit
+        return;
+    }
+    QString message = inMessageForm(inserted);
+    if (message == removed) {
+        // Only its form differs ("a" over "A"): nothing to keep or undo.
+        m_viewChange = ViewChange{from, viewTo, to};
+        return;
+    }
+    if (!message.isEmpty() && !replacementFits(from, to, message)) {
+        // Taken back at once: the message never holds more than it can edit.
+        m_viewChange = ViewChange{from, viewTo, to};
+        return;
+    }
+    const qsizetype modelTo = from + message.size();
+    const bool asShown = message.size() == inserted.size() && message == inserted;
+    replace(from, to, std::move(message), nullptr, modelTo, true);
+    if (asShown)
+        m_viewChange.reset();
+    else
+        m_viewChange = ViewChange{from, viewTo, modelTo};
+}
+
+void MessageModel::replace(qsizetype from, qsizetype to, QString inserted, const QString* result,
+                           qsizetype changeEnd, bool record)
+{
+    const bool whole = from == 0 && to == m_text.size();
+    // A command's writes are recorded as one when it ends.
+    QString removed = record || !whole ? m_text.mid(from, to - from) : QString();
+    m_lineBreaks += crLfPairs(inserted) - (whole ? m_lineBreaks : crLfPairs(removed));
+    if (result)
+        m_text.assign(*result);
+    else if (whole)
+        m_text.assign(inserted); // shared with the history
+    else
+        m_text.replace(from, to, inserted);
+    ++m_revision;
+    if (!record)
+        return;
+    const bool join = m_mode != Mode::Idle && m_started;
+    const EditHistory::Kind kind = m_mode == Mode::Edit ? m_editKind : EditHistory::Kind::Single;
+    EditHistory::Step* step =
+        m_history.add({from, std::move(removed), std::move(inserted)}, kind, join, m_text.size());
+    if (m_mode != Mode::Idle)
+        m_started = true;
+    if (!step)
+        return;
+    if (m_history.startedStep() && m_mode != Mode::Idle)
+        step->caretBefore = m_caretBefore;
+    step->caretAfter = changeEnd;
+}
+
+void MessageModel::noteViewBehind(qsizetype from, qsizetype to, qsizetype newTo)
+{
+    if (!m_viewChange) {
+        m_viewChange = ViewChange{from, to, newTo};
+        return;
+    }
+    // Outside the range the text box and the model agree, positions past it
+    // differing by what the range grew by.
+    ViewChange& v = *m_viewChange;
+    const qsizetype end = std::max(v.modelTo, to);
+    const qsizetype viewEnd = end - (v.modelTo - v.viewTo);
+    v.from = std::min(v.from, from);
+    v.viewTo = viewEnd;
+    v.modelTo = end + (newTo - to);
+}
+
+std::optional<qsizetype> MessageModel::undo()
+{
+    if (!m_history.canUndo())
+        return std::nullopt;
+    const EditHistory::Step& step = m_history.takeUndo();
+    replay(step, true);
+    return std::min(step.caretBefore, m_text.size());
+}
+
+std::optional<qsizetype> MessageModel::redo()
+{
+    if (!m_history.canRedo())
+        return std::nullopt;
+    const EditHistory::Step& step = m_history.takeRedo();
+    replay(step, false);
+    return std::min(step.caretAfter, m_text.size());
+}
+
+bool MessageModel::claimRoomForUndo(std::optional<CommandRoom>& room) const
+{
+    return !m_history.canUndo() || claimRoomFor(*m_history.nextUndo(), true, room);
+}
+
+bool MessageModel::claimRoomForRedo(std::optional<CommandRoom>& room) const
+{
+    return !m_history.canRedo() || claimRoomFor(*m_history.nextRedo(), false, room);
+}
+
+bool MessageModel::claimRoomFor(const EditHistory::Step& step, bool backwards,
+                                std::optional<CommandRoom>& room) const
+{
+    // A step is taken only once its write has the memory it needs; else it
+    // stays where it is, and so does the text. The history holds the
+    // strings already: the room is for the texts the step puts in and the
+    // text it leaves, and the lines it adds.
+    qsizetype length = m_text.size();
+    qsizetype longest = 0;
+    qint64 breaks = m_lineBreaks;
+    qint64 most = 0;
+    qint64 added = 0;
+    const qint64 start = breaks;
+    const qsizetype count = qsizetype(step.changes.size());
+    for (qsizetype i = 0; i < count; ++i) {
+        const EditHistory::Replacement& change =
+            step.changes[std::size_t(backwards ? count - 1 - i : i)];
+        const QString& in = backwards ? change.removed : change.inserted;
+        const QString& out = backwards ? change.inserted : change.removed;
+        length += in.size() - out.size();
+        longest = std::max({longest, in.size(), length});
+        breaks += CommandRoom::lineBreaksOf(in) - CommandRoom::lineBreaksOf(out);
+        most = std::max(most, breaks);
+        added = std::max(added, breaks - start);
+    }
+    try {
+        room.emplace(CommandRoom::forText(longest, most, added));
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+void MessageModel::replay(const EditHistory::Step& step, bool backwards)
+{
+    if (backwards) {
+        for (auto change = step.changes.rbegin(); change != step.changes.rend(); ++change) {
+            const qsizetype to = change->position + change->inserted.size();
+            replace(change->position, to, change->removed, nullptr, 0, false);
+            noteViewBehind(change->position, to, change->position + change->removed.size());
+        }
+    } else {
+        for (const EditHistory::Replacement& change : step.changes) {
+            const qsizetype to = change.position + change.removed.size();
+            replace(change.position, to, change.inserted, nullptr, 0, false);
+            noteViewBehind(change.position, to, change.position + change.inserted.size());
+        }
+    }
+}
+
+} // namespace ui
