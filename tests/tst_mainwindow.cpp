@@ -472,14 +472,21 @@ void MainWindowTest::commandWritesStepByStep()
         seen << area->text();
         carets << area->selectionStart();
     });
+    // The text box, though, is written once, with the command's result.
+    int boxWrites = 0;
+    connect(area->document(), &QTextDocument::contentsChanged, this, [&] { ++boxWrites; });
     f.button(qPrintable(command))->click();
     QCOMPARE(seen, notified);
     QCOMPARE(carets, QList<int>(notified.size(), 0));
+    QCOMPARE(boxWrites, 1);
+    QCOMPARE(area->toPlainText(), QString(notified.back()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 
-    // All those writes are one step.
+    // All those writes are one step, and so is the box's write of its undo.
+    boxWrites = 0;
     area->undo();
     QCOMPARE(area->text(), before);
     QCOMPARE(area->history().redoSteps(), 1);
+    QCOMPARE(boxWrites, 1);
 }
 
 void MainWindowTest::busyCursorWhileLongCommandsRun_data()
