@@ -51,9 +51,9 @@ public:
     int toMessagePosition(int docPosition) const;
     int toDocumentPosition(int messagePosition, bool roundUp) const;
 
-    // Message form to document text and back: a CR LF is one block
-    // separator.
-    static QString toDocumentText(QStringView message);
+    // Document text in message form: each block separator a CR LF. (The
+    // other way the document converts itself: it takes a CR LF as one block
+    // boundary.)
     static QString fromDocumentText(const QString& raw);
 
 private:

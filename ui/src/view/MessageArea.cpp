@@ -184,10 +184,10 @@ void MessageArea::showModel(bool claim)
     if (2 * (change.viewTo - change.from) > viewLength || viewLength == 0) {
         // Most of the text changes: one whole replacement costs the text
         // box less than taking the old lines out one by one.
-        document()->setPlainText(MessageMirror::toDocumentText(text.whole()));
+        // The document takes each CR LF as one block boundary itself.
+        document()->setPlainText(text.whole());
     } else {
-        const QString inserted =
-            MessageMirror::toDocumentText(text.mid(change.from, change.modelTo - change.from));
+        const QString inserted = text.mid(change.from, change.modelTo - change.from);
         QTextCursor cursor(document());
         cursor.beginEditBlock();
         cursor.setPosition(toDocumentPosition(int(change.from), false));

@@ -41,23 +41,6 @@ QString MessageMirror::fromDocumentText(const QString& raw)
     return out;
 }
 
-QString MessageMirror::toDocumentText(QStringView text)
-{
-    const std::u16string_view in = view(text);
-    QString out(text.size(), Qt::Uninitialized);
-    char16_t* o = reinterpret_cast<char16_t*>(out.data());
-    for (std::size_t i = 0; i < in.size(); ++i) {
-        if (in[i] == u'\r' && i + 1 < in.size() && in[i + 1] == u'\n') {
-            *o++ = blockSeparator;
-            ++i;
-        } else {
-            *o++ = in[i];
-        }
-    }
-    out.truncate(o - reinterpret_cast<char16_t*>(out.data()));
-    return out;
-}
-
 int MessageMirror::takeDocumentLength()
 {
     return std::exchange(m_documentLength, m_document.characterCount() - 1);
