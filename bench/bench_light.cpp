@@ -13,6 +13,7 @@
 #include "BenchWindows.h"
 
 #include "cipher/textlimits.h"
+#include "ui/HeapRelease.h"
 #include "ui/MainWindow.h"
 #include "ui/MessageArea.h"
 
@@ -344,6 +345,20 @@ int main(int argc, char* argv[])
                     settle();
                 });
             show("Blank All", areaBlank, plainBlank, 1.3);
+            // What the program does a second after such a command: the
+            // heap's freed pages given back. The bare box never does it, so
+            // it has no floor; it is here to be seen.
+            const double release = medianMs(
+                commandRuns, [] { ui::releaseFreedHeap(); },
+                [&] {
+                    area->setText(text);
+                    settle();
+                    blankAll->trigger();
+                    settle();
+                });
+            std::printf("%-28s %5s %-5s %10.3f ms  (a second after Blank All; no floor)\n",
+                        "heap given back", sizeText.constData(), shapeText.constData(), release);
+            std::fflush(stdout);
 
             // Memory after a Load, each figure in a process of its own.
             const QString path = dir.filePath(QStringLiteral("message.txt"));

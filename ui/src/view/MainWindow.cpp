@@ -53,19 +53,23 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
     return button;
 }
 
-// Once the event loop is idle again: housekeeping after a command, not part
-// of what the user waits for, and one for a burst of commands.
+// A second after the last command of a burst: housekeeping, not part of
+// what the user waits for. Giving pages back takes a few milliseconds on a
+// big message; the command's own result and the repaint after it come
+// first, and a run of commands pays for it once.
+constexpr int heapReleaseDelayMs = 1000;
+
 void releaseFreedHeapSoon()
 {
-    static bool pending = false;
-    if (pending)
-        return;
+    static QTimer* timer = nullptr;
     try {
-        QTimer::singleShot(0, qApp, [] {
-            pending = false;
-            releaseFreedHeap();
-        });
-        pending = true;
+        if (!timer) {
+            timer = new QTimer(qApp);
+            timer->setSingleShot(true);
+            timer->setInterval(heapReleaseDelayMs);
+            QObject::connect(timer, &QTimer::timeout, qApp, [] { releaseFreedHeap(); });
+        }
+        timer->start();
     } catch (const std::bad_alloc&) {
         releaseFreedHeap();
     }
