@@ -90,23 +90,19 @@ template <typename Char> TextMeasure measure(const Pieces<Char>& text, const Bra
     return m;
 }
 
-template <typename Char> bool isSpace(Char c) { return c == Char(' '); }
-
-// Where the frame's braces go in a whole text: addsides trims the spaces at
-// both ends and adds a brace at each end that lacks one.
+// Where the frame's braces go in a whole text.
 template <typename Char> Braces bracesOf(std::basic_string_view<Char> text)
 {
+    const Frame frame = frameOf(text);
     Braces b;
-    const auto first = std::find_if_not(text.begin(), text.end(), isSpace<Char>);
-    if (first == text.end()) {
+    if (frame.keptFrom == frame.keptTo) {
         b.bothAtEnd = true;
         return b;
     }
-    const auto last = std::find_if_not(text.rbegin(), text.rend(), isSpace<Char>);
-    if (*first != Char(openBrace))
-        b.open = std::size_t(first - text.begin());
-    if (*last != Char(closeBrace))
-        b.close = std::size_t(text.rend() - last) - 1;
+    if (frame.addsOpen)
+        b.open = frame.keptFrom;
+    if (frame.addsClose)
+        b.close = frame.keptTo - 1;
     return b;
 }
 

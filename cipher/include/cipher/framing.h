@@ -37,6 +37,21 @@ std::size_t writeWithCloseBrace(std::u16string_view text, char16_t* out) noexcep
 std::u16string_view withoutFirst(std::u16string_view text) noexcept;
 std::u16string_view withoutLast(std::u16string_view text) noexcept;
 
+// Where addsides puts the frame on a text: it keeps the units [keptFrom,
+// keptTo), the text without the spaces at its ends (trimSpaces), and puts "{"
+// before them when they lack one (lacksOpenBrace) and "}" after them when they
+// lack one (lacksCloseBrace). A text of spaces alone keeps nothing and becomes
+// "{}".
+struct Frame
+{
+    std::size_t keptFrom = 0;
+    std::size_t keptTo = 0;
+    bool addsOpen = true;
+    bool addsClose = true;
+};
+Frame frameOf(std::u16string_view text) noexcept;
+Frame frameOf(std::string_view bytes) noexcept; // one byte per character, as in a file
+
 // Trims, then puts "{" in front unless the text begins with one and "}"
 // behind unless it ends with one. The result is at least two characters.
 std::u16string addsides(std::u16string_view text);
