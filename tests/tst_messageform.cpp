@@ -18,17 +18,22 @@ constexpr char16_t paragraphSeparator = 0x2029;
 // A block separator that is no line break of the program's.
 constexpr char16_t recordSeparator = 0x001E;
 
-// Writes through a buffer of exactly `length` units with a guard unit
-// behind it, which must stay as it was.
-template <typename Write> u16string writtenExactly(std::size_t length, Write write)
+// Writes through a buffer with `room` units and a guard behind them, and
+// checks that the writer wrote `length` units, as the length it was given
+// says, and nothing behind its room.
+template <typename Write>
+u16string writtenExactly(std::size_t room, std::size_t length, Write write)
 {
     constexpr char16_t guard = 0xFFFF;
-    u16string out(length + 1, guard);
+    constexpr std::size_t guardUnits = 64;
+    u16string out(room + guardUnits, guard);
     const std::size_t written = write(out.data());
-    if (out[length] != guard)
-        return u"<wrote past the length it was given>";
-    out.resize(std::min(written, length));
-    return written == length ? out : out + u"<shorter than its length>";
+    if (out.find_first_not_of(guard, room) != u16string::npos)
+        return u"<wrote past its room>";
+    if (written != length)
+        return u"<wrote another length than it was given>";
+    out.resize(length);
+    return out;
 }
 
 u16string withSeparators(const QString& message, char16_t separator)
@@ -180,7 +185,8 @@ void MessageFormTest::messageForm()
     QFETCH(QString, message);
     const std::u16string_view in = ui::view(text);
     const u16string expected(ui::view(message));
-    QCOMPARE(writtenExactly(cipher::shapeOf(in).messageLength,
+    const std::size_t length = cipher::shapeOf(in).messageLength;
+    QCOMPARE(writtenExactly(length, length,
                             [&](char16_t* out) { return cipher::writeMessageForm(in, out); }),
              expected);
     QCOMPARE(cipher::toMessageForm(in), expected);
@@ -197,14 +203,14 @@ void MessageFormTest::blockForm()
     for (const char16_t separator : {paragraphSeparator, recordSeparator}) {
         const u16string blocks = withSeparators(message, separator);
         const u16string written =
-            writtenExactly(cipher::shapeOf(in).blockFormLength(), [&](char16_t* out) {
+            writtenExactly(in.size(), cipher::shapeOf(in).blockFormLength(), [&](char16_t* out) {
                 return cipher::writeBlockForm(in, separator, out);
             });
         QCOMPARE(written, blocks);
         QCOMPARE(cipher::toBlockForm(in, separator), blocks);
         const cipher::TextShape shape = cipher::shapeOfBlocks(blocks, separator);
         QCOMPARE(shape.messageLength, expectedMessage.size());
-        QCOMPARE(writtenExactly(shape.messageLength,
+        QCOMPARE(writtenExactly(shape.messageLength, shape.messageLength,
                                 [&](char16_t* out) {
                                     return cipher::writeFromBlockForm(blocks, separator, out);
                                 }),

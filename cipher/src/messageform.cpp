@@ -44,6 +44,53 @@ TextShape shapeWith(std::u16string_view text, char16_t extraBreak) noexcept
 // upperBelowE0().
 constexpr std::size_t block = 32;
 
+// The position of the first unit of q[0, m) for which `special` holds, or m.
+// A whole block is looked at in 16-bit lanes of a fixed count, so that the
+// search vectorises.
+template <typename Special>
+std::size_t firstOf(const char16_t* q, std::size_t m, Special special) noexcept
+{
+    if (m < block)
+        return std::size_t(std::find_if(q, q + m, special) - q);
+    short stop = short(block);
+    for (short j = 0; j < short(block); ++j)
+        stop = std::min(stop, special(q[j]) ? j : short(block));
+    return std::size_t(stop);
+}
+
+// Writes upperBelowE0() of q[0, m) to o; says whether `special` held for any
+// of them. Through a buffer of its own, which aliases nothing, so that the
+// loop vectorises without checks.
+template <typename Special>
+unsigned copied(const char16_t* q, char16_t* o, std::size_t m, Special special) noexcept
+{
+    char16_t units[block];
+    unsigned any = 0;
+    for (std::size_t j = 0; j < m; ++j) {
+        units[j] = upperBelowE0(q[j]);
+        any |= unsigned(special(q[j]));
+    }
+    std::copy(units, units + m, o);
+    return any;
+}
+
+template <std::size_t m, typename Special>
+unsigned copied(const char16_t* q, char16_t* o, Special special) noexcept
+{
+    return copied(q, o, m, special);
+}
+
+// The copy stops at CR, LF and every unit from U+00E0 on, and so at every
+// line break.
+constexpr bool copyStopsAtEveryLineBreak()
+{
+    for (unsigned c = 0; c <= 0xFFFF; ++c)
+        if (isLineBreak(char16_t(c)) && !(c == u'\r' || c == u'\n' || c >= 0xE0))
+            return false;
+    return true;
+}
+static_assert(copyStopsAtEveryLineBreak());
+
 // One pass that upper-cases every unit and writes every line break (a CR LF
 // counting as one, `extraBreak` counting too) as CR LF, or as `separator`
 // when `toBlocks`.
@@ -58,19 +105,22 @@ std::size_t convert(std::u16string_view text, char16_t extraBreak, char16_t sepa
     while (i < n) {
         const char16_t* q = p + i;
         const std::size_t m = std::min(block, n - i);
+        // Every line break is a CR, a LF or a unit from U+00E0 on.
         const auto special = [extraBreak](char16_t c) {
-            return scan::isBreak(c, extraBreak) | (c >= 0xE0);
+            return (c >= 0xE0) | (c == u'\r') | (c == u'\n') | (c == extraBreak);
         };
-        unsigned any = 0;
-        for (std::size_t j = 0; j < m; ++j)
-            any |= unsigned(special(q[j]));
-        const std::size_t stop = any == 0 ? m : std::size_t(std::find_if(q, q + m, special) - q);
-        for (std::size_t j = 0; j < stop; ++j)
-            o[j] = upperBelowE0(q[j]);
+        // The whole block is written ahead as if no unit in it were special,
+        // which the room of `out` allows; from the first special unit on it
+        // is written again.
+        const unsigned any = m == block ? copied<block>(q, o, special) : copied(q, o, m, special);
+        if (any == 0) {
+            o += m;
+            i += m;
+            continue;
+        }
+        const std::size_t stop = firstOf(q, m, special);
         o += stop;
         i += stop;
-        if (stop == m)
-            continue;
         // Units from U+00E0 on come in runs (other scripts, surrogates): the
         // rest of this block goes one unit at a time, line breaks included.
         // A line break alone is written and the copying goes on after it.
@@ -128,7 +178,7 @@ std::size_t writeBlockForm(std::u16string_view text, char16_t separator, char16_
 
 std::u16string toBlockForm(std::u16string_view text, char16_t separator)
 {
-    return written(shapeOf(text).blockFormLength(),
+    return written(text.size(),
                    [&](char16_t* out) { return writeBlockForm(text, separator, out); });
 }
 

@@ -97,12 +97,13 @@ std::size_t plainLineBreaks(const Text& t)
     return n;
 }
 
-// Writes through a buffer of exactly `length` units, with a guard behind.
-template <typename Write> Text written(std::size_t length, Write write)
+// Writes through a buffer with `room` units and a guard behind them, and
+// checks that the writer wrote `length` units and nothing behind its room.
+template <typename Write> Text written(std::size_t room, std::size_t length, Write write)
 {
-    Text out(length + 1, u'\xFFFF');
+    Text out(room + 64, u'\xFFFF');
     check(write(out.data()) == length);
-    check(out[length] == u'\xFFFF');
+    check(out.find_first_not_of(u'\xFFFF', room) == Text::npos);
     out.resize(length);
     return out;
 }
@@ -124,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(shape.messageLength == message.size());
     check(shape.inMessageForm() == (message == text));
 
-    check(written(shape.messageLength,
+    check(written(shape.messageLength, shape.messageLength,
                   [&](char16_t* out) { return cipher::writeMessageForm(text, out); })
           == message);
 
@@ -139,13 +140,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (separator == 0x001E && text.find(separator) != Text::npos)
             continue;
         const Text blocks = plainForm(text, Text(1, separator), true, u'\r');
-        check(written(shape.blockFormLength(),
+        check(written(text.size(), shape.blockFormLength(),
                       [&](char16_t* out) { return cipher::writeBlockForm(text, separator, out); })
               == blocks);
         const cipher::TextShape blockShape = cipher::shapeOfBlocks(blocks, separator);
         check(blockShape.messageLength == message.size());
         check(written(
-                  blockShape.messageLength,
+                  blockShape.messageLength, blockShape.messageLength,
                   [&](char16_t* out) { return cipher::writeFromBlockForm(blocks, separator, out); })
               == message);
         // Any text read as block form: its separators are line breaks too.

@@ -32,8 +32,8 @@ struct TextShape
 TextShape shapeOf(std::u16string_view text) noexcept;
 
 // Writes the message form of `text` into `out`, which has room for
-// shapeOf(text).messageLength units; returns the length written. `out` may
-// not overlap `text`.
+// shapeOf(text).messageLength units; returns the length written. In this
+// and the other writers below, `out` may not overlap the text read.
 std::size_t writeMessageForm(std::u16string_view text, char16_t* out) noexcept;
 std::u16string toMessageForm(std::u16string_view text);
 
@@ -44,8 +44,9 @@ std::u16string toMessageForm(std::u16string_view text);
 
 // Writes the block form of the message form of `text`: every line break,
 // whatever its form, becomes one separator, and every unit is upper-cased.
-// `out` has room for shapeOf(text).blockFormLength() units; returns the
-// length written.
+// `out` has room for text.size() units, since the block form is never longer
+// than the text (shapeOf(text).blockFormLength() says how long it is), and
+// may be written beyond the length returned, within that room.
 std::size_t writeBlockForm(std::u16string_view text, char16_t separator, char16_t* out) noexcept;
 std::u16string toBlockForm(std::u16string_view text, char16_t separator);
 
