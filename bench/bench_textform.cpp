@@ -220,7 +220,7 @@ int main(int argc, char* argv[])
         const double copy = best(rounds, [&] { return Text(text).size(); });
         const double oldTo = best(rounds, [&] { return before::toDocumentText(text).size(); });
         const double nowTo = best(rounds, [&] {
-            Text out(cipher::shapeOf(text).blockFormLength(), u'\0');
+            Text out(text.size(), u'\0');
             return cipher::writeBlockForm(text, 0x2029, out.data());
         });
         const double oldFrom = best(rounds, [&] { return before::fromDocumentText(blocks).size(); });

@@ -4,6 +4,7 @@
 #include "textscan.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace cipher {
 namespace {
@@ -21,14 +22,15 @@ TextShape shapeWith(std::u16string_view text, char16_t extraBreak) noexcept
     for (std::size_t i = 0; i < n; i += scan::chunk) {
         const char16_t* q = p + i;
         const std::size_t m = std::min(scan::chunk, n - i);
-        unsigned units = 0;
-        unsigned crLf = 0;
+        // Counts of a piece fit 16 bits, the width of the units they count.
+        std::uint16_t units = 0;
+        std::uint16_t crLf = 0;
         for (std::size_t j = 0; j < m; ++j)
-            units += unsigned(scan::isBreak(q[j], extraBreak));
+            units = std::uint16_t(units + scan::isBreak(q[j], extraBreak));
         for (std::size_t j = 0; j + 1 < m; ++j)
-            crLf += unsigned(q[j] == u'\r') & unsigned(q[j + 1] == u'\n');
+            crLf = std::uint16_t(crLf + ((q[j] == u'\r') & (q[j + 1] == u'\n')));
         if (i + m < n)
-            crLf += unsigned(q[m - 1] == u'\r') & unsigned(q[m] == u'\n');
+            crLf = std::uint16_t(crLf + ((q[m - 1] == u'\r') & (q[m] == u'\n')));
         breakUnits += units;
         pairs += crLf;
         if (!shape.hasLower)
