@@ -4,48 +4,35 @@
 #include <algorithm>
 
 namespace cipher {
-namespace {
 
-// The steps of the frame, for text and for the bytes of a file alike: the
-// spaces, "{" and "}" are the same units in both.
-template <typename Char>
-std::basic_string_view<Char> trimmed(std::basic_string_view<Char> text) noexcept
+std::u16string_view trimSpaces(std::u16string_view text) noexcept
 {
-    const auto first = text.find_first_not_of(Char(' '));
-    if (first == std::basic_string_view<Char>::npos)
-        return {};
-    const auto last = text.find_last_not_of(Char(' '));
-    return text.substr(first, last - first + 1);
+    const Frame frame = frameOf(text);
+    return text.substr(frame.keptFrom, frame.keptTo - frame.keptFrom);
 }
 
-template <typename Char> bool lacksOpen(std::basic_string_view<Char> text) noexcept
+bool lacksOpenBrace(std::u16string_view text) noexcept
 {
-    return text.empty() || text.front() != Char(openBrace);
+    return text.empty() || text.front() != openBrace;
 }
 
-template <typename Char> bool lacksClose(std::basic_string_view<Char> text) noexcept
+bool lacksCloseBrace(std::u16string_view text) noexcept
 {
-    return text.empty() || text.back() != Char(closeBrace);
+    return text.empty() || text.back() != closeBrace;
 }
 
-template <typename Char> Frame frameIn(std::basic_string_view<Char> text) noexcept
+Frame frameOf(std::u16string_view text) noexcept
 {
-    const std::basic_string_view<Char> kept = trimmed(text);
-    const std::size_t from = kept.empty() ? 0 : std::size_t(kept.data() - text.data());
-    return {from, from + kept.size(), lacksOpen(kept), lacksClose(kept)};
+    return frameOf(text.size(), [text](std::size_t i) { return text[i]; });
 }
 
-} // namespace
-
-std::u16string_view trimSpaces(std::u16string_view text) noexcept { return trimmed(text); }
-
-bool lacksOpenBrace(std::u16string_view text) noexcept { return lacksOpen(text); }
-
-bool lacksCloseBrace(std::u16string_view text) noexcept { return lacksClose(text); }
-
-Frame frameOf(std::u16string_view text) noexcept { return frameIn(text); }
-
-Frame frameOf(std::string_view bytes) noexcept { return frameIn(bytes); }
+// The spaces, "{" and "}" of a file are the bytes of the same values.
+Frame frameOf(std::string_view bytes) noexcept
+{
+    return frameOf(bytes.size(), [bytes](std::size_t i) {
+        return char16_t(static_cast<unsigned char>(bytes[i]));
+    });
+}
 
 std::size_t writeWithOpenBrace(std::u16string_view text, char16_t* out) noexcept
 {

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <array>
-#include <optional>
 
 namespace cipher {
 namespace {
@@ -197,29 +196,20 @@ bool replacementFitsAround(std::u16string_view lines, std::size_t linesStart, st
         return i < inserted.size() ? inserted[i]
                                    : units.unitAt(units.text, to + i - inserted.size());
     };
-    const auto firstSolid = [&]() -> std::optional<std::size_t> {
-        for (std::size_t i = 0; i < resultSize; ++i)
-            if (unitAt(i) != u' ')
-                return i;
-        return std::nullopt;
-    }();
+    const Frame frame = frameOf(resultSize, unitAt);
     Braces braces;
-    bool addsOpen = false;
-    bool addsClose = false;
+    const bool addsOpen = frame.addsOpen;
+    const bool addsClose = frame.addsClose;
     const std::size_t measuredEnd = lineStart + after.size();
-    if (!firstSolid) {
+    if (frame.keptFrom == frame.keptTo) {
         // Spaces alone make one line, all of it measured.
-        addsOpen = addsClose = true;
         braces.bothAtEnd = true;
     } else {
-        std::size_t lastSolid = resultSize - 1;
-        while (unitAt(lastSolid) == u' ')
-            --lastSolid;
-        addsOpen = unitAt(*firstSolid) != openBrace;
-        addsClose = unitAt(lastSolid) != closeBrace;
+        const std::size_t firstSolid = frame.keptFrom;
+        const std::size_t lastSolid = frame.keptTo - 1;
         // Positions relative to the measured lines, which start at lineStart.
-        if (addsOpen && *firstSolid >= lineStart && *firstSolid <= measuredEnd)
-            braces.open = *firstSolid - lineStart;
+        if (addsOpen && firstSolid >= lineStart && firstSolid <= measuredEnd)
+            braces.open = firstSolid - lineStart;
         if (addsClose && lastSolid + 1 == lineStart)
             braces.closeAtStart = true;
         else if (addsClose && lastSolid >= lineStart && lastSolid < measuredEnd)

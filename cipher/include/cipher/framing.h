@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -51,6 +52,23 @@ struct Frame
 };
 Frame frameOf(std::u16string_view text) noexcept;
 Frame frameOf(std::string_view bytes) noexcept; // one byte per character, as in a file
+
+// The same for a text of `size` units read one at a time, `unitAt(i)`, so
+// that a text of several pieces is framed without being made.
+template <typename UnitAt> Frame frameOf(std::size_t size, UnitAt&& unitAt) noexcept
+{
+    std::size_t from = 0;
+    while (from < size && unitAt(from) == u' ')
+        ++from;
+    if (from == size)
+        return {};
+    std::size_t to = size;
+    while (unitAt(to - 1) == u' ')
+        --to;
+    const char16_t first = unitAt(from);
+    const char16_t last = unitAt(to - 1);
+    return {from, to, lacksOpenBrace({&first, 1}), lacksCloseBrace({&last, 1})};
+}
 
 // Trims, then puts "{" in front unless the text begins with one and "}"
 // behind unless it ends with one. The result is at least two characters.
