@@ -223,15 +223,16 @@ int main(int argc, char* argv[])
             Text out(text.size(), u'\0');
             return cipher::writeBlockForm(text, 0x2029, out.data());
         });
-        const double oldFrom = best(rounds, [&] { return before::fromDocumentText(blocks).size(); });
+        const double oldFrom =
+            best(rounds, [&] { return before::fromDocumentText(blocks).size(); });
         const double nowFrom = best(rounds, [&] {
             Text out(cipher::shapeOfBlocks(blocks, 0x2029).messageLength, u'\0');
             return cipher::writeFromBlockForm(blocks, 0x2029, out.data());
         });
         agree = agree && cipher::toBlockForm(text, 0x2029) == blocks
                 && cipher::fromBlockForm(blocks, 0x2029) == text;
-        std::printf("%-26s %8.2f | %8.2f %10.2fx | %8.2f %10.2fx | %.2f\n", shape.name, copy,
-                    oldTo, oldTo / copy, nowTo, nowTo / copy, nowTo / oldTo);
+        std::printf("%-26s %8.2f | %8.2f %10.2fx | %8.2f %10.2fx | %.2f\n", shape.name, copy, oldTo,
+                    oldTo / copy, nowTo, nowTo / copy, nowTo / oldTo);
         std::printf("%-26s %8s | %8.2f %10.2fx | %8.2f %10.2fx | %.2f  (back)\n", "", "", oldFrom,
                     oldFrom / copy, nowFrom, nowFrom / copy, nowFrom / oldFrom);
     }
