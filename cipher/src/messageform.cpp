@@ -112,8 +112,9 @@ std::size_t convert(std::u16string_view text, char16_t extraBreak, char16_t sepa
             return (c >= 0xE0) | (c == u'\r') | (c == u'\n') | (c == extraBreak);
         };
         // The whole block is written ahead as if no unit in it were special,
-        // which the room of `out` allows; from the first special unit on it
-        // is written again.
+        // and from the first special unit on written again. The room of `out`
+        // allows it: the message form is never shorter than what it is made
+        // from, and the block form's room is the whole text's length.
         const unsigned any = m == block ? copied<block>(q, o, special) : copied(q, o, m, special);
         if (any == 0) {
             o += m;
