@@ -21,6 +21,8 @@ private slots:
     void addsides();
     void cutsides_data();
     void cutsides();
+    void frame_data();
+    void frame();
     void upperCase_data();
     void upperCase();
     void scramble_data();
@@ -95,6 +97,47 @@ void CipherTest::cutsides()
     QFETCH(QString, framed);
     QFETCH(QString, inner);
     QCOMPARE(ui::toQString(cipher::cutsides(ui::view(framed))), inner);
+}
+
+void CipherTest::frame_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("keptFrom");
+    QTest::addColumn<int>("keptTo");
+    QTest::addColumn<bool>("addsOpen");
+    QTest::addColumn<bool>("addsClose");
+    QTest::newRow("empty") << "" << 0 << 0 << true << true;
+    QTest::newRow("spaces only") << "   " << 0 << 0 << true << true;
+    QTest::newRow("spaced") << "  AB  " << 2 << 4 << true << true;
+    QTest::newRow("framed") << "{A}" << 0 << 3 << false << false;
+    QTest::newRow("open brace inside spaces") << " {A " << 1 << 3 << false << true;
+    QTest::newRow("tab stays, close brace") << "\tA} " << 0 << 3 << true << false;
+    QTest::newRow("lone open") << "{" << 0 << 1 << false << true;
+    QTest::newRow("lone close") << " }" << 1 << 2 << true << false;
+    QTest::newRow("line break at end") << "A\r\n " << 0 << 3 << true << true;
+}
+
+// Where the frame goes, for a text and for the bytes of a file alike, and
+// that addsides puts it there.
+void CipherTest::frame()
+{
+    QFETCH(QString, text);
+    QFETCH(int, keptFrom);
+    QFETCH(int, keptTo);
+    QFETCH(bool, addsOpen);
+    QFETCH(bool, addsClose);
+    const QByteArray bytes = text.toLatin1();
+    for (const cipher::Frame frame :
+         {cipher::frameOf(ui::view(text)),
+          cipher::frameOf(std::string_view(bytes.constData(), std::size_t(bytes.size())))}) {
+        QCOMPARE(frame.keptFrom, std::size_t(keptFrom));
+        QCOMPARE(frame.keptTo, std::size_t(keptTo));
+        QCOMPARE(frame.addsOpen, addsOpen);
+        QCOMPARE(frame.addsClose, addsClose);
+    }
+    const QString framed =
+        (addsOpen ? "{" : "") + text.mid(keptFrom, keptTo - keptFrom) + (addsClose ? "}" : "");
+    QCOMPARE(ui::toQString(cipher::addsides(ui::view(text))), framed);
 }
 
 void CipherTest::upperCase_data()

@@ -24,7 +24,7 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
   CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DOSTAVEL_SANITIZE=ON -DOSTAVEL_FUZZ=ON -DOSTAVEL_BUILD_BENCH=OFF
 fi
-targets=(fuzz_cipher fuzz_codec fuzz_load fuzz_model)
+targets=(fuzz_cipher fuzz_codec fuzz_messageform fuzz_load fuzz_model)
 cmake --build "$build" --target "${targets[@]}"
 
 work=$(mktemp -d)

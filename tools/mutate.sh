@@ -274,11 +274,13 @@ def tests_matching(regex, directory):
 
 def targets_of(tests, directory):
     """The build targets a set of tests needs: each test program is a target
-    of its name; the tests that start the real program need it as well."""
+    of its name (a fuzz target's corpus replay, <target>_corpus, is its
+    target's); the tests that start the real program need it as well."""
     out = subprocess.run(["ninja", "-C", directory, "-t", "targets", "all"],
                          capture_output=True, text=True).stdout
     known = set(re.findall(r"^([A-Za-z0-9_]+): phony", out, re.M))
-    wanted = [t for t in tests if t in known]
+    programs = [t[: -len("_corpus")] if t.endswith("_corpus") else t for t in tests]
+    wanted = [t for t in programs if t in known]
     if "Ostavel" in known:
         wanted.append("Ostavel")
     return wanted or ["all"]

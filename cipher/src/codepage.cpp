@@ -2,6 +2,7 @@
 #include "cipher/codepage.h"
 
 #include "cipher/linebreak.h"
+#include "cipher/messageform.h"
 
 #include <array>
 
@@ -60,8 +61,12 @@ std::optional<std::string> encodeCodePage(std::u16string_view text)
         }
         const std::optional<unsigned char> byte = encodeChar(c);
         if (!byte && isLineBreak(c)) {
-            // A line break the code page has no byte for is the file's CR LF.
-            bytes += "\r\n";
+            // A line break the code page has no byte for is written as the
+            // message form writes every line break. CR and LF have bytes of
+            // their own, and keep them, so that every file reads back as it
+            // was.
+            for (const char16_t unit : messageLineBreak)
+                bytes.push_back(static_cast<char>(unit));
             continue;
         }
         if (!byte)

@@ -7,16 +7,31 @@ namespace cipher {
 
 std::u16string_view trimSpaces(std::u16string_view text) noexcept
 {
-    const auto first = text.find_first_not_of(u' ');
-    if (first == std::u16string_view::npos)
-        return {};
-    const auto last = text.find_last_not_of(u' ');
-    return text.substr(first, last - first + 1);
+    const Frame frame = frameOf(text);
+    return text.substr(frame.keptFrom, frame.keptTo - frame.keptFrom);
 }
 
 bool lacksOpenBrace(std::u16string_view text) noexcept
 {
     return text.empty() || text.front() != openBrace;
+}
+
+bool lacksCloseBrace(std::u16string_view text) noexcept
+{
+    return text.empty() || text.back() != closeBrace;
+}
+
+Frame frameOf(std::u16string_view text) noexcept
+{
+    return frameOf(text.size(), [text](std::size_t i) { return text[i]; });
+}
+
+// The spaces, "{" and "}" of a file are the bytes of the same values.
+Frame frameOf(std::string_view bytes) noexcept
+{
+    return frameOf(bytes.size(), [bytes](std::size_t i) {
+        return char16_t(static_cast<unsigned char>(bytes[i]));
+    });
 }
 
 std::size_t writeWithOpenBrace(std::u16string_view text, char16_t* out) noexcept
@@ -33,11 +48,6 @@ std::u16string withOpenBrace(std::u16string_view text)
     std::u16string out(text.size() + 1, u'\0');
     out.resize(writeWithOpenBrace(text, out.data()));
     return out;
-}
-
-bool lacksCloseBrace(std::u16string_view text) noexcept
-{
-    return text.empty() || text.back() != closeBrace;
 }
 
 std::size_t writeWithCloseBrace(std::u16string_view text, char16_t* out) noexcept
@@ -68,7 +78,15 @@ std::u16string_view withoutLast(std::u16string_view text) noexcept
 
 std::u16string addsides(std::u16string_view text)
 {
-    return withCloseBrace(withOpenBrace(trimSpaces(text)));
+    const Frame frame = frameOf(text);
+    std::u16string out;
+    out.reserve(frame.keptTo - frame.keptFrom + 2);
+    if (frame.addsOpen)
+        out += openBrace;
+    out += text.substr(frame.keptFrom, frame.keptTo - frame.keptFrom);
+    if (frame.addsClose)
+        out += closeBrace;
+    return out;
 }
 
 std::u16string cutsides(std::u16string_view framed)

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <array>
-#include <optional>
 
 namespace cipher {
 namespace {
@@ -90,23 +89,19 @@ template <typename Char> TextMeasure measure(const Pieces<Char>& text, const Bra
     return m;
 }
 
-template <typename Char> bool isSpace(Char c) { return c == Char(' '); }
-
-// Where the frame's braces go in a whole text: addsides trims the spaces at
-// both ends and adds a brace at each end that lacks one.
+// Where the frame's braces go in a whole text.
 template <typename Char> Braces bracesOf(std::basic_string_view<Char> text)
 {
+    const Frame frame = frameOf(text);
     Braces b;
-    const auto first = std::find_if_not(text.begin(), text.end(), isSpace<Char>);
-    if (first == text.end()) {
+    if (frame.keptFrom == frame.keptTo) {
         b.bothAtEnd = true;
         return b;
     }
-    const auto last = std::find_if_not(text.rbegin(), text.rend(), isSpace<Char>);
-    if (*first != Char(openBrace))
-        b.open = std::size_t(first - text.begin());
-    if (*last != Char(closeBrace))
-        b.close = std::size_t(text.rend() - last) - 1;
+    if (frame.addsOpen)
+        b.open = frame.keptFrom;
+    if (frame.addsClose)
+        b.close = frame.keptTo - 1;
     return b;
 }
 
@@ -201,29 +196,20 @@ bool replacementFitsAround(std::u16string_view lines, std::size_t linesStart, st
         return i < inserted.size() ? inserted[i]
                                    : units.unitAt(units.text, to + i - inserted.size());
     };
-    const auto firstSolid = [&]() -> std::optional<std::size_t> {
-        for (std::size_t i = 0; i < resultSize; ++i)
-            if (unitAt(i) != u' ')
-                return i;
-        return std::nullopt;
-    }();
+    const Frame frame = frameOf(resultSize, unitAt);
     Braces braces;
-    bool addsOpen = false;
-    bool addsClose = false;
+    const bool addsOpen = frame.addsOpen;
+    const bool addsClose = frame.addsClose;
     const std::size_t measuredEnd = lineStart + after.size();
-    if (!firstSolid) {
+    if (frame.keptFrom == frame.keptTo) {
         // Spaces alone make one line, all of it measured.
-        addsOpen = addsClose = true;
         braces.bothAtEnd = true;
     } else {
-        std::size_t lastSolid = resultSize - 1;
-        while (unitAt(lastSolid) == u' ')
-            --lastSolid;
-        addsOpen = unitAt(*firstSolid) != openBrace;
-        addsClose = unitAt(lastSolid) != closeBrace;
+        const std::size_t firstSolid = frame.keptFrom;
+        const std::size_t lastSolid = frame.keptTo - 1;
         // Positions relative to the measured lines, which start at lineStart.
-        if (addsOpen && *firstSolid >= lineStart && *firstSolid <= measuredEnd)
-            braces.open = *firstSolid - lineStart;
+        if (addsOpen && firstSolid >= lineStart && firstSolid <= measuredEnd)
+            braces.open = firstSolid - lineStart;
         if (addsClose && lastSolid + 1 == lineStart)
             braces.closeAtStart = true;
         else if (addsClose && lastSolid >= lineStart && lastSolid < measuredEnd)

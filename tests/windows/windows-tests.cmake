@@ -15,7 +15,7 @@
 # behind `#ifdef Q_OS_UNIX`, which the compiler holds them to.
 
 # No application object, so no toolkit options.
-set(appless_tests tst_cipher tst_codepage windows/tst_windowsprogram)
+set(appless_tests tst_cipher tst_codepage tst_messageform windows/tst_windowsprogram)
 # On the offscreen platform.
 set(offscreen_tests
     tst_accessibility

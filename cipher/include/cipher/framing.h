@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,38 @@ std::size_t writeWithCloseBrace(std::u16string_view text, char16_t* out) noexcep
 // drop one character per end.
 std::u16string_view withoutFirst(std::u16string_view text) noexcept;
 std::u16string_view withoutLast(std::u16string_view text) noexcept;
+
+// Where addsides puts the frame on a text: it keeps the units [keptFrom,
+// keptTo), the text without the spaces at its ends (trimSpaces), and puts "{"
+// before them when they lack one (lacksOpenBrace) and "}" after them when they
+// lack one (lacksCloseBrace). A text of spaces alone keeps nothing and becomes
+// "{}".
+struct Frame
+{
+    std::size_t keptFrom = 0;
+    std::size_t keptTo = 0;
+    bool addsOpen = true;
+    bool addsClose = true;
+};
+Frame frameOf(std::u16string_view text) noexcept;
+Frame frameOf(std::string_view bytes) noexcept; // one byte per character, as in a file
+
+// The same for a text of `size` units read one at a time, `unitAt(i)`, so
+// that a text of several pieces is framed without being made.
+template <typename UnitAt> Frame frameOf(std::size_t size, UnitAt&& unitAt) noexcept
+{
+    std::size_t from = 0;
+    while (from < size && unitAt(from) == u' ')
+        ++from;
+    if (from == size)
+        return {};
+    std::size_t to = size;
+    while (unitAt(to - 1) == u' ')
+        --to;
+    const char16_t first = unitAt(from);
+    const char16_t last = unitAt(to - 1);
+    return {from, to, lacksOpenBrace({&first, 1}), lacksCloseBrace({&last, 1})};
+}
 
 // Trims, then puts "{" in front unless the text begins with one and "}"
 // behind unless it ends with one. The result is at least two characters.

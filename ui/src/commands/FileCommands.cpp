@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QWidget>
 
+#include <span>
 #include <string_view>
 
 namespace ui {
@@ -31,8 +32,7 @@ QString decodedUpperCase(const QByteArray& bytes)
     QString text(bytes.size(), Qt::Uninitialized);
     auto* out = reinterpret_cast<char16_t*>(text.data());
     cipher::decodeCodePage(std::string_view(bytes.constData(), std::size_t(bytes.size())), out);
-    for (qsizetype i = 0; i < text.size(); ++i)
-        out[i] = cipher::upper(out[i]);
+    cipher::upperCase(std::span<char16_t>(out, std::size_t(text.size())));
     return text;
 }
 

@@ -2,9 +2,8 @@
 #include "ui/MessageModel.h"
 
 #include "model/TextCompare.h"
-#include "cipher/linebreak.h"
+#include "cipher/messageform.h"
 #include "cipher/textlimits.h"
-#include "cipher/uppercase.h"
 #include "ui/CommandRoom.h"
 #include "ui/TextConvert.h"
 
@@ -15,35 +14,6 @@
 
 namespace ui {
 namespace {
-
-// True when every line break of the text is already a CR LF pair. One
-// branch-free pass that the compiler can vectorise: a CR must be followed by
-// a LF and a LF preceded by a CR; no other line break stands.
-bool hasOnlyCrLfBreaks(std::u16string_view in)
-{
-    if (in.empty())
-        return true;
-    const char16_t* p = in.data();
-    const std::size_t n = in.size();
-    unsigned bad = unsigned(p[0] == u'\n') | unsigned(p[n - 1] == u'\r');
-    for (std::size_t i = 0; i < n; ++i) {
-        const char16_t c = p[i];
-        bad |= unsigned(cipher::isLineBreak(c) & (c != u'\r') & (c != u'\n'));
-    }
-    for (std::size_t i = 0; i + 1 < n; ++i)
-        bad |= unsigned(p[i] == u'\r') ^ unsigned(p[i + 1] == u'\n');
-    return bad == 0;
-}
-
-QString upperCasedText(const QString& text)
-{
-    if (!cipher::hasLower(view(text)))
-        return text;
-    QString out = text;
-    for (QChar& c : out)
-        c = QChar(cipher::upper(c.unicode()));
-    return out;
-}
 
 // The CR LF pairs of a text in message form: its CRs, counted in a loop
 // the compiler can vectorise.
@@ -60,24 +30,11 @@ qsizetype crLfPairs(const QString& text)
 
 QString MessageModel::inMessageForm(const QString& text)
 {
-    const std::u16string_view in = view(text);
-    if (hasOnlyCrLfBreaks(in))
-        return upperCasedText(text);
-    // Every break grows by one unit at most.
-    const auto breaks = std::count_if(in.begin(), in.end(), cipher::isLineBreak);
-    QString out(text.size() + qsizetype(breaks), Qt::Uninitialized);
-    char16_t* o = reinterpret_cast<char16_t*>(out.data());
-    for (std::size_t i = 0; i < in.size(); ++i) {
-        if (!cipher::isLineBreak(in[i])) {
-            *o++ = cipher::upper(in[i]);
-            continue;
-        }
-        *o++ = u'\r';
-        *o++ = u'\n';
-        if (in[i] == u'\r' && i + 1 < in.size() && in[i + 1] == u'\n')
-            ++i;
-    }
-    out.truncate(o - reinterpret_cast<char16_t*>(out.data()));
+    const cipher::TextShape shape = cipher::shapeOf(view(text));
+    if (shape.inMessageForm())
+        return text; // shared, not copied
+    QString out(qsizetype(shape.messageLength), Qt::Uninitialized);
+    cipher::writeMessageForm(view(text), reinterpret_cast<char16_t*>(out.data()));
     return out;
 }
 

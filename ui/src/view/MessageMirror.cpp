@@ -22,6 +22,9 @@ MessageMirror::MessageMirror(const QTextDocument& document) : m_document(documen
     m_documentLength = m_document.characterCount() - 1;
 }
 
+// Only the document's own block separators become CR LF: the case and any
+// other line break stay as the document holds them, for the model to see
+// the edit as it was made.
 QString MessageMirror::fromDocumentText(const QString& raw)
 {
     const std::u16string_view in = view(raw);
