@@ -5,6 +5,7 @@
 #include "cipher/framing.h"
 #include "cipher/keytext.h"
 #include "cipher/shift.h"
+#include "PlainRules.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -22,22 +23,6 @@ void check(bool ok)
         fail();
 }
 
-char16_t plainUpper(char16_t c)
-{
-    if (c >= u'a' && c <= u'z')
-        return char16_t(c - 32);
-    if (c >= 0xE0 && c <= 0xFE && c != 0xF7)
-        return char16_t(c - 32);
-    if (c == 0xFF)
-        return 0x178;
-    if (c == 0x153)
-        return 0x152;
-    if (c == 0x161)
-        return 0x160;
-    if (c == 0x17E)
-        return 0x17D;
-    return c;
-}
 
 Text plainTrim(const Text& t)
 {

@@ -9,6 +9,7 @@
 // bits and the next byte make any unit at all.
 #include "cipher/messageform.h"
 #include "cipher/uppercase.h"
+#include "PlainRules.h"
 
 #include <array>
 #include <cstdint>
@@ -48,27 +49,7 @@ Text textOf(const std::uint8_t* data, std::size_t size)
     return text;
 }
 
-bool plainIsLineBreak(char16_t c)
-{
-    return c == u'\r' || c == u'\n' || c == 0x2028 || c == 0x2029 || c == 0xFDD0 || c == 0xFDD1;
-}
 
-char16_t plainUpper(char16_t c)
-{
-    if (c >= u'a' && c <= u'z')
-        return char16_t(c - 32);
-    if (c >= 0xE0 && c <= 0xFE && c != 0xF7)
-        return char16_t(c - 32);
-    if (c == 0xFF)
-        return 0x178;
-    if (c == 0x153)
-        return 0x152;
-    if (c == 0x161)
-        return 0x160;
-    if (c == 0x17E)
-        return 0x17D;
-    return c;
-}
 
 // The text with every line break (a CR LF counting once, `extra` counting
 // too) written as `lineBreak`, upper-cased or not.

@@ -4,7 +4,7 @@
 // read from the input. Beside the model it keeps a plain string, a plain
 // list of past and undone texts, and the text box's text as the model tells
 // it to change; after every step all of them must agree.
-#include "cipher/uppercase.h"
+#include "PlainRules.h"
 #include "ui/MessageModel.h"
 
 #include <cstdint>
@@ -25,10 +25,6 @@ void check(bool ok)
 Text toText(const QString& s) { return Text(reinterpret_cast<const char16_t*>(s.utf16()), std::size_t(s.size())); }
 QString toQ(const Text& t) { return QString::fromUtf16(t.data(), qsizetype(t.size())); }
 
-bool isBreak(char16_t c)
-{
-    return c == u'\r' || c == u'\n' || c == 0x2028 || c == 0x2029 || c == 0xFDD0 || c == 0xFDD1;
-}
 
 // Capitals, and every break as CR LF, a CR LF staying one.
 Text plainMessageForm(const Text& t)
@@ -38,10 +34,10 @@ Text plainMessageForm(const Text& t)
         if (t[i] == u'\r' && i + 1 < t.size() && t[i + 1] == u'\n') {
             out += u"\r\n";
             ++i;
-        } else if (isBreak(t[i])) {
+        } else if (plainIsLineBreak(t[i])) {
             out += u"\r\n";
         } else {
-            out += cipher::upper(t[i]);
+            out += plainUpper(t[i]);
         }
     }
     return out;
@@ -50,13 +46,13 @@ Text plainMessageForm(const Text& t)
 bool inMessageForm(const Text& t)
 {
     for (std::size_t i = 0; i < t.size(); ++i) {
-        if (cipher::upper(t[i]) != t[i])
+        if (plainUpper(t[i]) != t[i])
             return false;
         if (t[i] == u'\r' && (i + 1 == t.size() || t[i + 1] != u'\n'))
             return false;
         if (t[i] == u'\n' && (i == 0 || t[i - 1] != u'\r'))
             return false;
-        if (isBreak(t[i]) && t[i] != u'\r' && t[i] != u'\n')
+        if (plainIsLineBreak(t[i]) && t[i] != u'\r' && t[i] != u'\n')
             return false;
     }
     return true;
