@@ -317,7 +317,8 @@ int main(int argc, char* argv[])
                 std::sort(runs.begin(), runs.end());
                 return runs[runs.size() / 2];
             };
-            const double plainGlow = glow([&] { plain.setPlainText(text); }, [&] { plain.clear(); });
+            const double plainGlow =
+                glow([&] { plain.setPlainText(text); }, [&] { plain.clear(); });
             const double areaGlow = glow([&] { scramble->click(); }, [&] { area->setText(text); });
             show("CPU in 0.5 s after Scramble", areaGlow, std::max(plainGlow, 0.5), 1.0);
 

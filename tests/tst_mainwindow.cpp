@@ -479,7 +479,8 @@ void MainWindowTest::commandWritesStepByStep()
     QCOMPARE(seen, notified);
     QCOMPARE(carets, QList<int>(notified.size(), 0));
     QCOMPARE(boxWrites, 1);
-    QCOMPARE(area->toPlainText(), QString(notified.back()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    QCOMPARE(area->toPlainText(),
+             QString(notified.back()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 
     // All those writes are one step, and so is the box's write of its undo.
     boxWrites = 0;

@@ -2,10 +2,10 @@
 // Fuzz target for the cipher: arbitrary message and key texts. Checks the
 // results against a deliberately plain second implementation written step by
 // step from the algorithm, and the properties the window relies on.
+#include "PlainRules.h"
 #include "cipher/framing.h"
 #include "cipher/keytext.h"
 #include "cipher/shift.h"
-#include "PlainRules.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -22,7 +22,6 @@ void check(bool ok)
     if (!ok)
         fail();
 }
-
 
 Text plainTrim(const Text& t)
 {

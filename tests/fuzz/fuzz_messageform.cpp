@@ -7,9 +7,9 @@
 // the units the rule turns on (line breaks, letters with capitals in the
 // code page, letters outside it, surrogates); from 0xC0 on, the byte's low
 // bits and the next byte make any unit at all.
+#include "PlainRules.h"
 #include "cipher/messageform.h"
 #include "cipher/uppercase.h"
-#include "PlainRules.h"
 
 #include <array>
 #include <cstdint>
@@ -48,8 +48,6 @@ Text textOf(const std::uint8_t* data, std::size_t size)
     }
     return text;
 }
-
-
 
 // The text with every line break (a CR LF counting once, `extra` counting
 // too) written as `lineBreak`, upper-cased or not.

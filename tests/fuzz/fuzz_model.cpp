@@ -22,9 +22,11 @@ void check(bool ok)
         std::abort();
 }
 
-Text toText(const QString& s) { return Text(reinterpret_cast<const char16_t*>(s.utf16()), std::size_t(s.size())); }
+Text toText(const QString& s)
+{
+    return Text(reinterpret_cast<const char16_t*>(s.utf16()), std::size_t(s.size()));
+}
 QString toQ(const Text& t) { return QString::fromUtf16(t.data(), qsizetype(t.size())); }
-
 
 // Capitals, and every break as CR LF, a CR LF staying one.
 Text plainMessageForm(const Text& t)
@@ -112,10 +114,10 @@ void follow(const ui::MessageModel& model, Reference& ref)
         const Text now = toText(model.text().whole());
         check(change->from <= change->viewTo && change->viewTo <= qsizetype(ref.view.size()));
         check(change->from <= change->modelTo && change->modelTo <= qsizetype(now.size()));
-        ref.view = ref.view.substr(0, std::size_t(change->from))
-                   + now.substr(std::size_t(change->from),
-                                std::size_t(change->modelTo - change->from))
-                   + ref.view.substr(std::size_t(change->viewTo));
+        ref.view =
+            ref.view.substr(0, std::size_t(change->from))
+            + now.substr(std::size_t(change->from), std::size_t(change->modelTo - change->from))
+            + ref.view.substr(std::size_t(change->viewTo));
     }
 }
 

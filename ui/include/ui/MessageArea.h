@@ -97,8 +97,8 @@ public slots:
 
 signals:
     void changed();
-    // An undo, a redo or a paste of the text box's own was refused, the text left as it was, for want of
-    // the memory its write needs.
+    // An undo, a redo or a paste of the text box's own was refused, the text left as it was, for
+    // want of the memory its write needs.
     void outOfMemory();
 
 protected:
@@ -156,7 +156,7 @@ private:
 
     MessageModel m_model;
     MessageMirror m_mirror;
-    quint64 m_notified = 0;        // the model's revision changed() last told of
+    quint64 m_notified = 0;         // the model's revision changed() last told of
     bool m_writingDocument = false; // the document's notices are the area's own
     std::optional<HeldSelection> m_heldSelection;
     bool m_showTop = false; // the command changed the text: its top comes into view

@@ -132,11 +132,11 @@ private:
     std::optional<ViewChange> m_viewChange;
 
     Mode m_mode = Mode::Idle;
-    int m_depth = 0;                 // open edits or commands, the outermost included
-    bool m_started = false;          // the outermost one has started a step
-    qsizetype m_caretBefore = 0;     // where the caret stood when it began
+    int m_depth = 0;             // open edits or commands, the outermost included
+    bool m_started = false;      // the outermost one has started a step
+    qsizetype m_caretBefore = 0; // where the caret stood when it began
     EditHistory::Kind m_editKind = EditHistory::Kind::Single;
-    QString m_before;                // a command's text when it began
+    QString m_before; // a command's text when it began
     qsizetype m_breaksBefore = 0;
 };
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "ui/MessageModel.h"
 
-#include "model/TextCompare.h"
 #include "cipher/messageform.h"
 #include "cipher/textlimits.h"
+#include "model/TextCompare.h"
 #include "ui/CommandRoom.h"
 #include "ui/TextConvert.h"
 
@@ -160,8 +160,8 @@ void MessageModel::endCommand(qsizetype caret)
             change = {from, m_before.mid(from, m_before.size() - qsizetype(suffix) - from),
                       after.mid(from, after.size() - qsizetype(suffix) - from)};
         }
-        if (EditHistory::Step* step = m_history.add(std::move(change), EditHistory::Kind::Single,
-                                                    false, m_text.size())) {
+        if (EditHistory::Step* step =
+                m_history.add(std::move(change), EditHistory::Kind::Single, false, m_text.size())) {
             step->caretBefore = m_caretBefore;
             step->caretAfter = caret;
         }

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "ui/MessageText.h"
 
-#include "model/TextCompare.h"
 #include "cipher/linebreak.h"
+#include "model/TextCompare.h"
 
 #include <algorithm>
 #include <cstring>
@@ -81,7 +81,8 @@ bool MessageText::isWhole(const QString& text) const
     if (m_pieces.empty())
         return true;
     const Piece& first = m_pieces.front();
-    return m_pieces.size() == 1 && first.offset == 0 && first.source.constData() == text.constData();
+    return m_pieces.size() == 1 && first.offset == 0
+           && first.source.constData() == text.constData();
 }
 
 bool MessageText::holds(qsizetype from, std::u16string_view part) const
@@ -120,7 +121,8 @@ qsizetype MessageText::commonSuffix(std::u16string_view other, qsizetype room) c
     const auto limit = std::size_t(room);
     for (auto piece = m_pieces.rbegin(); piece != m_pieces.rend() && done < limit; ++piece) {
         const std::u16string_view mine(piece->begin(), std::size_t(piece->length));
-        const std::u16string_view theirs = other.substr(0, other.size() - std::min(done, other.size()));
+        const std::u16string_view theirs =
+            other.substr(0, other.size() - std::min(done, other.size()));
         const std::size_t same =
             ui::commonSuffix(mine, theirs, std::min({mine.size(), theirs.size(), limit - done}));
         done += same;

@@ -450,8 +450,8 @@ void MessageArea::insertPasted(const QString& text)
     std::optional<CommandRoom> room;
     try {
         const qint64 added = CommandRoom::lineBreaksOf(message);
-        room.emplace(CommandRoom::forText(textLength() + message.size(),
-                                          lineBreaks() + added, added));
+        room.emplace(
+            CommandRoom::forText(textLength() + message.size(), lineBreaks() + added, added));
     } catch (const std::bad_alloc&) {
         emit outOfMemory();
         return;

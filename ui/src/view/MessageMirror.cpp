@@ -49,9 +49,9 @@ int MessageMirror::takeDocumentLength()
     return std::exchange(m_documentLength, m_document.characterCount() - 1);
 }
 
-std::optional<MessageMirror::Replacement>
-MessageMirror::readChange(int position, int& removed, int& added, int oldLength,
-                          const MessageText& before) const
+std::optional<MessageMirror::Replacement> MessageMirror::readChange(int position, int& removed,
+                                                                    int& added, int oldLength,
+                                                                    const MessageText& before) const
 {
     // The document may count the block end behind the last character into
     // a change; the lengths before and after are what hold.
