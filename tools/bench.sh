@@ -11,6 +11,7 @@ QT_QPA_PLATFORM=offscreen build-bench/bench/bench_messagearea
 QT_QPA_PLATFORM=offscreen build-bench/bench/bench_light
 QT_QPA_PLATFORM=offscreen build-bench/bench/bench_limits
 QT_QPA_PLATFORM=offscreen build-bench/bench/bench_textcost
+build-bench/bench/bench_textform
 QT_QPA_PLATFORM=offscreen build-bench/bench/bench_bigfile
 BENCH_SCRAMBLES=1 QT_QPA_PLATFORM=offscreen build-bench/bench/bench_bigfile
 QT_QPA_PLATFORM=xcb tests/with-xvfb.sh build-bench/bench/bench_startup build-bench/app/Ostavel build-bench/bench/minimal_window

@@ -41,6 +41,9 @@ public:
     static qint64 forWrite(const QString& text, qint64 currentLineBreaks);
     // Line breaks as the message counts them: a CR LF is one.
     static qint64 lineBreaksOf(const QString& text);
+    // Whether a room lives: a command that claimed one has made sure of
+    // the memory of all its writes.
+    static bool claimed() noexcept;
 
 private:
     static void handOverSpare();

@@ -142,7 +142,8 @@ private:
     void notify();
     // Brings the text box in step with the model: one write of the part
     // that differs. Throws std::bad_alloc, having written nothing, when the
-    // write has not the memory it needs and `claim` asks for it.
+    // write has not the memory it needs, `claim` asks for it and no
+    // command has claimed its room.
     void showModel(bool claim);
     void endCommand();
     void replayHistory(bool backwards);

@@ -53,6 +53,8 @@ qint64 CommandRoom::lineBreaksOf(const QString& text)
     return breaks;
 }
 
+bool CommandRoom::claimed() noexcept { return innermost != nullptr; }
+
 CommandRoom::CommandRoom(qint64 bytes) : m_outer(innermost)
 {
     const auto spare = std::size_t(std::max<qint64>(bytes / spareShare, 64 * 1024));

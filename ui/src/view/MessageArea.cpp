@@ -173,8 +173,10 @@ void MessageArea::showModel(bool claim)
     const MessageModel::ViewChange change = *m_model.viewChange();
     const MessageText& text = m_model.text();
     const qsizetype viewLength = text.size() - (change.modelTo - change.viewTo);
+    // A command that claimed its room has the memory of this write too; a
+    // second claim beside it would be refused where the first one was not.
     std::optional<CommandRoom> room;
-    if (claim) {
+    if (claim && !CommandRoom::claimed()) {
         const qint64 breaks = m_model.lineBreaks();
         room.emplace(
             CommandRoom::forText(text.size(), breaks, breaks - (document()->blockCount() - 1)));
