@@ -12,6 +12,7 @@
 #include "ui/MessageArea.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -31,8 +32,9 @@ QString message(qsizetype size)
     return text;
 }
 
-// What 100 Scramble/Unscramble pairs of a 4 MiB message leave behind, against
-// the budget the history keeps to; in a fresh process.
+// What 100 Scramble/Unscramble pairs of a 4 MiB message leave behind once the
+// program is idle, against the budget the history keeps to; in a fresh
+// process.
 int historyChild(ui::MainWindow& window)
 {
     ui::MessageArea* area = window.messageArea();
@@ -47,7 +49,12 @@ int historyChild(ui::MainWindow& window)
         scramble->click();
         unscramble->click();
     }
-    QCoreApplication::processEvents();
+    // Idle as a person's pause would leave it: the heap is given back a
+    // second after the last command.
+    QElapsedTimer idle;
+    idle.start();
+    while (idle.elapsed() < 1500)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     const long grown = residentKiB() - before;
     const double budgetKiB = double(ui::EditHistory::budgetFor(area->text().size())) / 1024;
     std::printf("(d) RSS growth over %d pairs on 4 MiB      %10.1f MiB  budget %.0f MiB  ratio "
