@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "ui/CommandRoom.h"
 
-#include "cipher/linebreak.h"
+#include "cipher/messageform.h"
+#include "ui/TextConvert.h"
 
 #include <algorithm>
 
@@ -41,16 +42,7 @@ qint64 CommandRoom::forWrite(const QString& text, qint64 currentLineBreaks)
 
 qint64 CommandRoom::lineBreaksOf(const QString& text)
 {
-    // Every unit that starts a break, less the LF of each CR LF: one branch-
-    // free pass.
-    const auto* p = reinterpret_cast<const char16_t*>(text.constData());
-    const qsizetype n = text.size();
-    qint64 breaks = 0;
-    for (qsizetype i = 0; i < n; ++i)
-        breaks += qint64(cipher::isLineBreak(p[i]));
-    for (qsizetype i = 1; i < n; ++i)
-        breaks -= qint64((p[i] == u'\n') & (p[i - 1] == u'\r'));
-    return breaks;
+    return qint64(cipher::shapeOf(view(text)).lineBreaks);
 }
 
 bool CommandRoom::claimed() noexcept { return innermost != nullptr; }

@@ -15,15 +15,10 @@
 namespace ui {
 namespace {
 
-// The CR LF pairs of a text in message form: its CRs, counted in a loop
-// the compiler can vectorise.
+// The CR LF pairs of a text in message form: its line breaks.
 qsizetype crLfPairs(const QString& text)
 {
-    const auto* p = reinterpret_cast<const char16_t*>(text.constData());
-    std::size_t pairs = 0;
-    for (qsizetype i = 0, n = text.size(); i < n; ++i)
-        pairs += std::size_t(p[i] == u'\r');
-    return qsizetype(pairs);
+    return qsizetype(cipher::shapeOf(view(text)).lineBreaks);
 }
 
 } // namespace

@@ -3,7 +3,6 @@
 
 #include "cipher/keytext.h"
 #include "cipher/shift.h"
-#include "cipher/uppercase.h"
 #include "commands/EditCommands.h"
 #include "commands/MessageFraming.h"
 #include "services/SystemFileDialogs.h"
@@ -352,9 +351,9 @@ void MainWindow::encipher(bool forward)
     // fixcase follow each step as they follow any other change of the area.
     MessageArea::EditGroup group(*m_message);
     ui::trimSpaces(*m_message);
-    if (cipher::hasLower(view(m_message->text())))
-        m_message->setText(toQString(cipher::upperCased(view(m_message->text()))),
-                           MessageArea::TextForm::Message);
+    // The upper-casing step: the area holds capitals at all times, so its
+    // write is of the text just read, which raises nothing.
+    m_message->setText(m_message->text(), MessageArea::TextForm::Message);
     addsides();
     ui::cutsides(*m_message);
 
