@@ -253,6 +253,9 @@ void MainWindowTest::changingWrite()
 {
     WindowFixture f;
     MessageArea* area = f.message();
+    // The caret and a selection elsewhere, as the user left them.
+    area->setSelectionStart(5);
+    area->setSelectionLength(3);
     int notified = 0;
     QString seen;
     connect(area, &MessageArea::changed, this, [&] {

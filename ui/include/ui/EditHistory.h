@@ -13,10 +13,10 @@ namespace ui {
 // message positions (a line break counts two). It keeps no more than a byte
 // budget and lets the oldest steps go first.
 //
-// Invariant: bytes() is what the kept steps hold, undo and redo side and
-// what a running command set aside: every string buffer once, however many
-// replacements share it (a whole-text write shares the area's strings), plus
-// a record per replacement. Outside a command it is within the budget.
+// Invariant: bytes() is what the kept steps hold, undo and redo side: every
+// string buffer once, however many replacements share it (a command's step
+// shares the model's strings), plus a record per replacement. After every
+// add() it is within the budget.
 class EditHistory
 {
 public:
@@ -64,17 +64,6 @@ public:
     void breakRun() { m_runOpen = false; }
     void clear();
 
-    // The writes of one command follow. Until endCommand() what could be
-    // redone is only set aside, so that a command that comes back to the
-    // text it began with (Cut of an empty area) leaves redo as it was.
-    void beginCommand();
-    // When the command's step holds more than its text before and after it
-    // would (several whole-text writes), keeps those two instead: they are
-    // the strings the neighbouring steps and the area share.
-    void collapseNewest(const QString& before, const QString& after);
-    // The command has ended with a text of `textLength`.
-    void endCommand(qsizetype textLength);
-
     bool canUndo() const { return !m_undo.empty(); }
     bool canRedo() const { return !m_redo.empty(); }
     int undoSteps() const { return int(m_undo.size()); }
@@ -85,10 +74,6 @@ public:
     // other way round; the caller applies it.
     const Step& takeUndo();
     const Step& takeRedo();
-    // Drops the newest step, which the running command started, without
-    // keeping it for redo: its writes have been taken back. What could be
-    // redone before the command comes back.
-    void dropNewest();
 
 private:
     // The bytes a string adds to bytes() as one more holder of it, and the
@@ -98,8 +83,6 @@ private:
     qint64 holdChange(const Replacement& change);
     qint64 releaseChange(const Replacement& change);
     qint64 releaseStep(const Step& step);
-    // What releaseStep() would free, leaving everything as it is.
-    qint64 heldOnlyBy(const Step& step) const;
     void releaseSteps(std::vector<Step>& steps);
     bool mergeRun(Replacement& change, Kind kind);
     void keepWithin(qsizetype textLength);
@@ -111,14 +94,11 @@ private:
 
     std::deque<Step> m_undo;                       // oldest first
     std::vector<Step> m_redo;                      // newest undone last
-    std::vector<Step> m_redoAside;                 // redo while a command runs
     std::unordered_map<const QChar*, Held> m_held; // long strings, by buffer
     qint64 m_bytes = 0;
     bool m_runOpen = false;
     bool m_started = false;
     bool m_discarding = false; // the newest step outgrew the budget and went
-    bool m_inCommand = false;
-    bool m_commandStarted = false; // the running command started the newest step
 };
 
 } // namespace ui

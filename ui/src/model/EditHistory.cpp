@@ -75,10 +75,6 @@ void EditHistory::releaseSteps(std::vector<Step>& steps)
 
 EditHistory::Step* EditHistory::add(Replacement change, Kind kind, bool join, qsizetype textLength)
 {
-    if (m_inCommand && m_redoAside.empty() && !m_redo.empty()) {
-        m_redoAside = std::move(m_redo);
-        m_redo.clear();
-    }
     releaseSteps(m_redo);
     m_started = false;
 
@@ -117,12 +113,8 @@ EditHistory::Step* EditHistory::add(Replacement change, Kind kind, bool join, qs
         m_bytes += size;
         m_runOpen = kind != Kind::Single;
         m_started = true;
-        m_commandStarted = m_inCommand;
     }
-    // A command's writes may hold more than its step will once it is
-    // collapsed; the older steps go, if they must, when it ends.
-    if (!m_inCommand)
-        keepWithin(textLength);
+    keepWithin(textLength);
     return newest();
 }
 
@@ -188,78 +180,10 @@ void EditHistory::clear()
 {
     m_undo.clear();
     m_redo.clear();
-    m_redoAside.clear();
     m_held.clear();
     m_bytes = 0;
     m_runOpen = false;
     m_discarding = false;
-    m_commandStarted = false;
-}
-
-void EditHistory::beginCommand()
-{
-    m_inCommand = true;
-    m_commandStarted = false;
-}
-
-void EditHistory::collapseNewest(const QString& before, const QString& after)
-{
-    if (!m_commandStarted || m_undo.empty())
-        return;
-    Step& step = m_undo.back();
-    if (step.changes.size() < 2)
-        return;
-    Replacement whole{0, before, after};
-    const qint64 wholeSize = holdChange(whole);
-    // Held by the whole replacement too, a string of the step frees nothing.
-    const qint64 freed = heldOnlyBy(step);
-    if (wholeSize >= freed) {
-        releaseChange(whole);
-        return;
-    }
-    m_bytes += wholeSize - releaseStep(step);
-    step.changes.clear();
-    step.changes.push_back(std::move(whole)); // into the capacity just freed
-}
-
-qint64 EditHistory::heldOnlyBy(const Step& step) const
-{
-    // The step's strings in turn: the removed and the inserted of each change.
-    const auto nth = [&step](std::size_t i) -> const QString& {
-        const Replacement& change = step.changes[i / 2];
-        return i % 2 ? change.inserted : change.removed;
-    };
-    const std::size_t strings = step.changes.size() * 2;
-    qint64 freed = qint64(step.changes.size()) * recordBytes;
-    for (std::size_t i = 0; i < strings; ++i) {
-        const QString& text = nth(i);
-        if (text.size() < sharedFrom) {
-            freed += bytesOf(text);
-            continue;
-        }
-        // A buffer that only the step holds is freed once, at its first holder.
-        int holders = 0;
-        bool first = true;
-        for (std::size_t j = 0; j < strings; ++j) {
-            const QString& other = nth(j);
-            if (other.size() >= sharedFrom && other.constData() == text.constData()) {
-                ++holders;
-                first = first && j >= i;
-            }
-        }
-        const auto found = m_held.find(text.constData());
-        if (first && found != m_held.end() && found->second.holders == holders)
-            freed += bytesOf(text);
-    }
-    return freed;
-}
-
-void EditHistory::endCommand(qsizetype textLength)
-{
-    m_inCommand = false;
-    m_commandStarted = false;
-    releaseSteps(m_redoAside);
-    keepWithin(textLength);
 }
 
 const EditHistory::Step& EditHistory::takeUndo()
@@ -276,22 +200,6 @@ const EditHistory::Step& EditHistory::takeRedo()
     m_redo.pop_back();
     m_runOpen = false;
     return m_undo.back();
-}
-
-void EditHistory::dropNewest()
-{
-    if (m_undo.empty())
-        return;
-    m_bytes -= releaseStep(m_undo.back());
-    m_undo.pop_back();
-    m_runOpen = false;
-    if (!m_commandStarted)
-        return;
-    m_commandStarted = false;
-    if (m_redo.empty()) {
-        m_redo = std::move(m_redoAside);
-        m_redoAside.clear();
-    }
 }
 
 } // namespace ui

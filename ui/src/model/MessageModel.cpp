@@ -70,7 +70,6 @@ void MessageModel::beginCommand(qsizetype caret)
     m_editKind = EditHistory::Kind::Single;
     m_before = m_text.whole();
     m_breaksBefore = m_lineBreaks;
-    m_history.beginCommand();
     m_history.breakRun();
 }
 
@@ -161,7 +160,6 @@ void MessageModel::endCommand(qsizetype caret)
             step->caretAfter = caret;
         }
     }
-    m_history.endCommand(m_text.size());
     m_before = QString();
 }
 
@@ -169,7 +167,6 @@ void MessageModel::abandonCommand()
 {
     m_depth = 0;
     m_mode = Mode::Idle;
-    m_history.endCommand(m_before.size());
     if (m_text.size() != m_before.size() || !m_text.isWhole(m_before)) {
         m_text.assign(m_before);
         ++m_revision;
