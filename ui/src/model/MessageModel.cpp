@@ -15,22 +15,33 @@
 namespace ui {
 namespace {
 
-// The CR LF pairs of a text in message form: its line breaks.
-qsizetype crLfPairs(const QString& text)
+// `text` in message form, given its shape: the text itself when it is so
+// already, else one converting pass.
+QString inMessageForm(const QString& text, const cipher::TextShape& shape)
 {
-    return qsizetype(cipher::shapeOf(view(text)).lineBreaks);
+    if (shape.inMessageForm())
+        return text; // shared, not copied
+    QString out(qsizetype(shape.messageLength), Qt::Uninitialized);
+    cipher::writeMessageForm(view(text), reinterpret_cast<char16_t*>(out.data()));
+    return out;
+}
+
+// Takes a unit back from a common prefix and a common suffix of a text of
+// `n` units where either would end inside a CR LF or a surrogate pair.
+template <typename UnitAt>
+void keepUnitsWhole(std::size_t& prefix, std::size_t& suffix, std::size_t n, UnitAt at)
+{
+    if (prefix > 0 && (at(prefix - 1) == u'\r' || QChar::isHighSurrogate(at(prefix - 1))))
+        --prefix;
+    if (suffix > 0 && (at(n - suffix) == u'\n' || QChar::isLowSurrogate(at(n - suffix))))
+        --suffix;
 }
 
 } // namespace
 
 QString MessageModel::inMessageForm(const QString& text)
 {
-    const cipher::TextShape shape = cipher::shapeOf(view(text));
-    if (shape.inMessageForm())
-        return text; // shared, not copied
-    QString out(qsizetype(shape.messageLength), Qt::Uninitialized);
-    cipher::writeMessageForm(view(text), reinterpret_cast<char16_t*>(out.data()));
-    return out;
+    return ui::inMessageForm(text, cipher::shapeOf(view(text)));
 }
 
 std::optional<QString> MessageModel::admitted(const QString& text)
@@ -78,8 +89,11 @@ bool MessageModel::write(const QString& text, TextForm form)
     Q_ASSERT(m_mode == Mode::Command);
     if (m_text.isWhole(text))
         return false; // the text just read, written back
-    Q_ASSERT(form == TextForm::Any || inMessageForm(text) == text);
-    const QString next = form == TextForm::Message ? text : inMessageForm(text);
+    // One pass tells the line breaks, which the message form keeps, and
+    // whether the text needs converting at all.
+    const cipher::TextShape shape = cipher::shapeOf(view(text));
+    Q_ASSERT(form == TextForm::Any || shape.inMessageForm());
+    const QString next = ui::inMessageForm(text, shape);
     const std::u16string_view b = view(next);
     const auto n = std::size_t(m_text.size());
     const std::size_t m = b.size();
@@ -87,18 +101,10 @@ bool MessageModel::write(const QString& text, TextForm form)
     if (prefix == n && n == m)
         return false;
     std::size_t suffix = std::size_t(m_text.commonSuffix(b, qsizetype(std::min(n, m) - prefix)));
-    // Never split a line break or a surrogate pair.
-    if (prefix > 0
-        && (m_text.at(qsizetype(prefix - 1)) == u'\r'
-            || QChar::isHighSurrogate(m_text.at(qsizetype(prefix - 1)))))
-        --prefix;
-    if (suffix > 0
-        && (m_text.at(qsizetype(n - suffix)) == u'\n'
-            || QChar::isLowSurrogate(m_text.at(qsizetype(n - suffix)))))
-        --suffix;
+    keepUnitsWhole(prefix, suffix, n, [this](std::size_t i) { return m_text.at(qsizetype(i)); });
     // The text is the new string itself, shared with the writer; the text
     // box is told of the part that differs.
-    m_lineBreaks = crLfPairs(next);
+    m_lineBreaks = qsizetype(shape.lineBreaks);
     m_text.assign(next);
     ++m_revision;
     noteViewBehind(qsizetype(prefix), qsizetype(n - suffix), qsizetype(m - suffix));
@@ -139,11 +145,7 @@ void MessageModel::endCommand(qsizetype caret)
     std::size_t prefix = commonPrefix(a, b);
     if (prefix < a.size() || a.size() != b.size()) {
         std::size_t suffix = commonSuffix(a, b, std::min(a.size(), b.size()) - prefix);
-        if (prefix > 0 && (a[prefix - 1] == u'\r' || QChar::isHighSurrogate(a[prefix - 1])))
-            --prefix;
-        if (suffix > 0
-            && (a[a.size() - suffix] == u'\n' || QChar::isLowSurrogate(a[a.size() - suffix])))
-            --suffix;
+        keepUnitsWhole(prefix, suffix, a.size(), [a](std::size_t i) { return a[i]; });
         EditHistory::Replacement change;
         if (2 * (a.size() - prefix - suffix) > a.size()) {
             // The two whole texts, which the neighbouring steps and the
@@ -232,7 +234,8 @@ void MessageModel::replace(qsizetype from, qsizetype to, QString inserted, const
     const bool whole = from == 0 && to == m_text.size();
     // A command's writes are recorded as one when it ends.
     QString removed = record || !whole ? m_text.mid(from, to - from) : QString();
-    m_lineBreaks += crLfPairs(inserted) - (whole ? m_lineBreaks : crLfPairs(removed));
+    m_lineBreaks += CommandRoom::lineBreaksOf(inserted)
+                    - (whole ? m_lineBreaks : CommandRoom::lineBreaksOf(removed));
     if (result)
         m_text.assign(*result);
     else if (whole)
