@@ -10,6 +10,8 @@
 
 #include <cmath>
 #include <limits>
+#include <span>
+#include <vector>
 
 using std::u16string;
 
@@ -28,6 +30,8 @@ private slots:
     void scramble_data();
     void scramble();
     void surrogatePairTakesOneKeyPosition();
+    void longTextsShiftAsCharacterByCharacter_data();
+    void longTextsShiftAsCharacterByCharacter();
     void textvalue_data();
     void textvalue();
     void fixkey_data();
@@ -248,6 +252,69 @@ void CipherTest::surrogatePairTakesOneKeyPosition()
     // A key character outside the basic plane is one position too.
     QCOMPARE(ui::toQString(cipher::scramble(u"AAA", ui::view(QString::fromUtf8("😀1")))),
              QStringLiteral("{ABA}"));
+}
+
+void CipherTest::longTextsShiftAsCharacterByCharacter_data()
+{
+    // Long texts are shifted a run of units at a time; these put surrogate
+    // pairs, line breaks and key ends at and across the edges of such runs.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("key");
+    const QString pair = QString::fromUtf8("😀");
+    QString letters;
+    for (int i = 0; i < 300; ++i)
+        letters += QChar(char16_t(u'A' + (i * 7) % 26));
+    QString pairs = letters;
+    for (const int at : {63, 126, 200})
+        pairs.insert(at, pair); // a pair over a run's edge, then one at it
+    QString broken = letters;
+    broken.insert(64, QStringLiteral("\r\n"));
+    broken.insert(10, QStringLiteral(" . "));
+    QTest::newRow("letters, one digit") << letters << "7";
+    QTest::newRow("letters, key of 9") << letters << "204861735";
+    QTest::newRow("letters, key longer than a run") << letters << QString(70, u'9') + "3";
+    QTest::newRow("pairs at and across run edges") << pairs << "204861735";
+    QTest::newRow("pairs, key longer than a run") << pairs << QString(130, u'1') + "5";
+    QTest::newRow("pairs and lone halves")
+        << letters.left(62) + QChar(0xD800) + letters.mid(62, 70) + QChar(0xDC00) + pair << "12";
+    QTest::newRow("line break and signs at run edges") << broken << "0123456789";
+}
+
+void CipherTest::longTextsShiftAsCharacterByCharacter()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, key);
+    // One character at a time: a pair is one character, and every character
+    // takes the key's next position.
+    std::vector<int> shifts;
+    for (int i = 0; i < key.size(); ++i) {
+        shifts.push_back(key[i].isDigit() ? key[i].digitValue() : 0);
+        if (key[i].isHighSurrogate() && i + 1 < key.size() && key[i + 1].isLowSurrogate())
+            ++i;
+    }
+    for (const bool forward : {true, false}) {
+        QString expected;
+        std::size_t position = 0;
+        for (int i = 0; i < text.size(); ++i, position = (position + 1) % shifts.size()) {
+            const QChar c = text[i];
+            if (c >= u'A' && c <= u'Z') {
+                const int d = forward ? shifts[position] : 26 - shifts[position];
+                expected += QChar(char16_t(u'A' + (c.unicode() - u'A' + d) % 26));
+            } else {
+                expected += c;
+                if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+                    expected += text[++i];
+            }
+        }
+        QCOMPARE(ui::toQString(cipher::shiftLetters(ui::view(text), ui::view(key), forward)),
+                 expected);
+        QString inPlace = text;
+        const std::span units(reinterpret_cast<char16_t*>(inPlace.data()),
+                              std::size_t(inPlace.size()));
+        cipher::shiftLettersInto(std::u16string_view(units.data(), units.size()), units,
+                                 ui::view(key), forward);
+        QCOMPARE(inPlace, expected);
+    }
 }
 
 void CipherTest::textvalue_data()

@@ -5,6 +5,8 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <algorithm>
+
 using ui::MessageText;
 
 class MessageTextTest : public QObject
@@ -16,6 +18,7 @@ private slots:
     void lineEnds_data();
     void lineEnds();
     void wholeTextIsShared();
+    void framePutInWithoutCopying();
 };
 
 void MessageTextTest::editsMatchOneString_data()
@@ -110,6 +113,55 @@ void MessageTextTest::wholeTextIsShared()
     QCOMPARE(text.whole(), message);
     // Joined once, then read again without a copy.
     QCOMPARE(text.whole().constData(), text.whole().constData());
+}
+
+void MessageTextTest::framePutInWithoutCopying()
+{
+    const QString letters = QStringLiteral("A MESSAGE ").repeated(1000);
+    const auto made = [&] {
+        QString text = MessageText::withRoomAtEnds(letters.size(), 1);
+        std::copy(letters.begin(), letters.end(), text.begin());
+        return text;
+    };
+    const QString framed = u'{' + letters + u'}';
+
+    // The text's only holder: the braces go into the room at its ends.
+    {
+        QString own = made();
+        const QChar* start = own.constData();
+        MessageText text;
+        text.assign(own);
+        own = QString();
+        text.replace(0, 0, QStringLiteral("{"));
+        text.replace(text.size(), text.size(), QStringLiteral("}"));
+        QCOMPARE(text.whole(), framed);
+        QCOMPARE(text.whole().constData(), start - 1);
+    }
+    // Ends taken off first: their units take the braces.
+    {
+        QString own = QStringLiteral("  ") + letters + QStringLiteral("  ");
+        own.detach();
+        const QChar* start = own.constData();
+        MessageText text;
+        text.assign(own);
+        own = QString();
+        text.replace(text.size() - 2, text.size(), QString());
+        text.replace(0, 2, QString());
+        text.replace(0, 0, QStringLiteral("{"));
+        text.replace(text.size(), text.size(), QStringLiteral("}"));
+        QCOMPARE(text.whole(), framed);
+        QCOMPARE(text.whole().constData(), start + 1);
+    }
+    // A string someone else holds too is never written in.
+    {
+        const QString shared = made();
+        MessageText text;
+        text.assign(shared);
+        text.replace(0, 0, QStringLiteral("{"));
+        text.replace(text.size(), text.size(), QStringLiteral("}"));
+        QCOMPARE(text.whole(), framed);
+        QCOMPARE(shared, letters);
+    }
 }
 
 QTEST_MAIN(MessageTextTest)

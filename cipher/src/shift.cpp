@@ -4,6 +4,7 @@
 #include "cipher/framing.h"
 #include "cipher/uppercase.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace cipher {
@@ -45,27 +46,68 @@ std::u16string encipher(std::u16string_view message, std::u16string_view key, bo
 
 std::u16string shiftLetters(std::u16string_view text, std::u16string_view key, bool forward)
 {
-    std::u16string out(text);
-    shiftLettersInPlace(out, key, forward);
+    std::u16string out(text.size(), u'\0');
+    shiftLettersInto(text, out, key, forward);
     return out;
 }
 
-void shiftLettersInPlace(std::span<char16_t> out, std::u16string_view key, bool forward)
+void shiftLettersInto(std::u16string_view text, std::span<char16_t> out, std::u16string_view key,
+                      bool forward)
 {
     const std::vector<unsigned char> shifts = keyShifts(key);
+    const std::size_t period = shifts.size();
+    // A run of units without a surrogate pair uses one key position a unit,
+    // so it is shifted a block at a time against the key's moves laid out
+    // from the block's first position on. Each key position is the forward
+    // move that does its work (back by d is forward by 26 - d), so that one
+    // subtraction wraps every letter.
+    constexpr std::size_t block = 64;
+    std::vector<char16_t> moves(period + block);
+    for (std::size_t k = 0; k < moves.size(); ++k) {
+        const int d = shifts[k % period];
+        moves[k] = static_cast<char16_t>(forward ? d : (26 - d) % 26);
+    }
+    const char16_t* in = text.data();
+    char16_t* to = out.data();
+    const std::size_t n = text.size();
     std::size_t pos = 0;
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        const char16_t c = out[i];
-        if (c >= u'A' && c <= u'Z') {
-            const int d = shifts[pos];
-            const int from = c - u'A';
-            out[i] =
-                static_cast<char16_t>(u'A' + (forward ? (from + d) % 26 : (from - d + 26) % 26));
-        } else if (isHighSurrogate(c) && i + 1 < out.size() && isLowSurrogate(out[i + 1])) {
-            ++i;
+    std::size_t i = 0;
+    while (i < n) {
+        const std::size_t m = std::min(block, n - i);
+        bool pairs = false;
+        for (std::size_t j = 0; j < m; ++j)
+            pairs |= isHighSurrogate(in[i + j]);
+        if (!pairs) {
+            const char16_t* move = moves.data() + pos;
+            for (std::size_t j = 0; j < m; ++j) {
+                const char16_t c = in[i + j];
+                const auto letter = static_cast<char16_t>(c - u'A');
+                auto shifted = static_cast<char16_t>(letter + move[j]);
+                shifted = shifted >= 26 ? static_cast<char16_t>(shifted - 26) : shifted;
+                to[i + j] = letter < 26 ? static_cast<char16_t>(u'A' + shifted) : c;
+            }
+            i += m;
+            pos = (pos + m) % period;
+            continue;
         }
-        if (++pos == shifts.size())
-            pos = 0;
+        // A surrogate pair is one character: one key position for two units.
+        for (const std::size_t end = i + m; i < end; ++i) {
+            const char16_t c = in[i];
+            const auto letter = static_cast<char16_t>(c - u'A');
+            if (letter < 26) {
+                auto shifted = static_cast<char16_t>(letter + moves[pos]);
+                shifted = shifted >= 26 ? static_cast<char16_t>(shifted - 26) : shifted;
+                to[i] = static_cast<char16_t>(u'A' + shifted);
+            } else {
+                to[i] = c;
+                if (isHighSurrogate(c) && i + 1 < n && isLowSurrogate(in[i + 1])) {
+                    ++i;
+                    to[i] = in[i];
+                }
+            }
+            if (++pos == period)
+                pos = 0;
+        }
     }
 }
 

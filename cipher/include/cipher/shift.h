@@ -12,8 +12,10 @@ namespace cipher {
 // not, uses up one key position, a surrogate pair counting as one character.
 // A key character that is not "0"-"9" is a shift of 0.
 std::u16string shiftLetters(std::u16string_view text, std::u16string_view key, bool forward);
-// The same in place, for a caller holding its own kind of string.
-void shiftLettersInPlace(std::span<char16_t> text, std::u16string_view key, bool forward);
+// The same, written into `out` (out.size() == text.size()), for a caller
+// holding its own kind of string; `out` may be the text itself.
+void shiftLettersInto(std::u16string_view text, std::span<char16_t> out, std::u16string_view key,
+                      bool forward);
 
 // Trim, upper-case, frame, unframe, shift, frame again.
 std::u16string scramble(std::u16string_view message, std::u16string_view key);

@@ -3,6 +3,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -16,7 +17,8 @@ namespace ui {
 // Invariant: the pieces, in order, spell the text; no piece is empty; each
 // lies within its string; m_size is the sum of their lengths. Reading the
 // text as one string joins the pieces once and keeps the result as the only
-// piece, so that reading it again costs nothing.
+// piece, so that reading it again costs nothing. A piece that is the only
+// holder of its string grows and shrinks in it in place.
 class MessageText
 {
 public:
@@ -28,6 +30,15 @@ public:
     QString mid(qsizetype from, qsizetype length) const;
     // The text as a string of its own, shared with nothing, in one copy.
     QString copied() const;
+    // Copies the text into `out`, which has room for size() units.
+    void copyTo(char16_t* out) const noexcept;
+    // The text's units when they lie in one string, read without joining.
+    std::optional<std::u16string_view> unitsInOnePiece() const;
+    // A string of `size` units, not yet written, with room for `room` more
+    // at each end: a text made in it takes that many units put in at its
+    // start and at its end (a frame) without being copied, as long as it
+    // is shared with nothing.
+    static QString withRoomAtEnds(qsizetype size, qsizetype room);
     // Whether the text is `text`'s own buffer, whole.
     bool isWhole(const QString& text) const;
     // Whether [from, from + part.size()) of the text is `part`.
@@ -63,6 +74,10 @@ private:
     std::pair<std::size_t, qsizetype> find(qsizetype position) const;
     // Makes a piece start at `position` and returns its index.
     std::size_t splitAt(qsizetype position);
+    // Puts `inserted` in at the start or the end of the text within the
+    // string of the piece there, when that string has the room and no
+    // other holder; returns whether it did.
+    bool growInPlace(bool atStart, const QString& inserted);
 
     mutable std::vector<Piece> m_pieces;
     qsizetype m_size = 0;

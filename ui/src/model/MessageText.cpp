@@ -25,12 +25,16 @@ const QString& MessageText::whole() const
     Piece& first = m_pieces.front();
     if (m_pieces.size() == 1 && first.offset == 0 && first.length == first.source.size())
         return first.source;
-    QString joined(m_size, Qt::Uninitialized);
-    char16_t* out = reinterpret_cast<char16_t*>(joined.data());
-    for (const Piece& piece : m_pieces) {
-        std::memcpy(out, piece.begin(), std::size_t(piece.length) * sizeof(char16_t));
-        out += piece.length;
+    if (m_pieces.size() == 1 && first.source.isDetached()) {
+        // Its own string: cut to the piece, in place (taking units off the
+        // start of a string moves where it starts, and copies nothing).
+        first.source.truncate(first.offset + first.length);
+        first.source.remove(0, first.offset);
+        first.offset = 0;
+        return first.source;
     }
+    QString joined(m_size, Qt::Uninitialized);
+    copyTo(reinterpret_cast<char16_t*>(joined.data()));
     m_pieces.assign(1, Piece{std::move(joined), 0, m_size});
     return m_pieces.front().source;
 }
@@ -66,12 +70,71 @@ QString MessageText::mid(qsizetype from, qsizetype length) const
 QString MessageText::copied() const
 {
     QString out(m_size, Qt::Uninitialized);
-    char16_t* o = reinterpret_cast<char16_t*>(out.data());
-    for (const Piece& piece : m_pieces) {
-        std::memcpy(o, piece.begin(), std::size_t(piece.length) * sizeof(char16_t));
-        o += piece.length;
-    }
+    copyTo(reinterpret_cast<char16_t*>(out.data()));
     return out;
+}
+
+void MessageText::copyTo(char16_t* out) const noexcept
+{
+    for (const Piece& piece : m_pieces) {
+        std::memcpy(out, piece.begin(), std::size_t(piece.length) * sizeof(char16_t));
+        out += piece.length;
+    }
+}
+
+std::optional<std::u16string_view> MessageText::unitsInOnePiece() const
+{
+    if (m_pieces.empty())
+        return std::u16string_view();
+    if (m_pieces.size() > 1)
+        return std::nullopt;
+    return std::u16string_view(m_pieces.front().begin(), std::size_t(m_size));
+}
+
+QString MessageText::withRoomAtEnds(qsizetype size, qsizetype room)
+{
+    QString text(size + 2 * room, Qt::Uninitialized);
+    text.truncate(size + room);
+    text.remove(0, room);
+    return text;
+}
+
+bool MessageText::growInPlace(bool atStart, const QString& inserted)
+{
+    if (m_pieces.empty())
+        return false;
+    Piece& piece = atStart ? m_pieces.front() : m_pieces.back();
+    QString& source = piece.source;
+    const qsizetype n = inserted.size();
+    // Only a string this piece alone holds may change: no other piece, step
+    // or writer sees it.
+    if (!source.isDetached())
+        return false;
+    if (atStart) {
+        if (piece.offset >= n) {
+            // Units before the piece that nobody holds any more.
+            std::memcpy(source.data() + (piece.offset - n), inserted.constData(),
+                        std::size_t(n) * sizeof(QChar));
+            piece.offset -= n;
+        } else if (piece.offset == 0 && source.data_ptr().freeSpaceAtBegin() >= n) {
+            source.prepend(inserted);
+        } else {
+            return false;
+        }
+    } else {
+        const qsizetype end = piece.offset + piece.length;
+        if (source.size() - end >= n) {
+            std::memcpy(source.data() + end, inserted.constData(), std::size_t(n) * sizeof(QChar));
+        } else if (source.capacity() - source.data_ptr().freeSpaceAtBegin() - end >= n) {
+            source.truncate(end);
+            source.append(inserted);
+        } else {
+            return false;
+        }
+    }
+    piece.length += n;
+    m_size += n;
+    return true;
 }
 
 bool MessageText::isWhole(const QString& text) const
@@ -189,6 +252,9 @@ void MessageText::replace(qsizetype from, qsizetype to, const QString& inserted)
         assign(inserted);
         return;
     }
+    if (from == to && (from == 0 || from == m_size) && !inserted.isEmpty()
+        && growInPlace(from == 0, inserted))
+        return;
     if (m_pieces.size() > maxPieces)
         whole();
     const std::size_t first = splitAt(from);

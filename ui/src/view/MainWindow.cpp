@@ -357,13 +357,21 @@ void MainWindow::encipher(bool forward)
     addsides();
     ui::cutsides(*m_message);
 
-    const QString key = m_key->text();
-    // Shifted in a copy of its own: the area and its history share the text.
-    QString shifted = m_message->model().text().copied();
-    cipher::shiftLettersInPlace(
-        std::span(reinterpret_cast<char16_t*>(shifted.data()), std::size_t(shifted.size())),
-        view(key), forward);
-    m_message->setText(shifted, MessageArea::TextForm::Message);
+    {
+        // Shifted into a string of its own (the area and its history share
+        // the text), with room at its ends for the braces that the next step
+        // puts in; the area is its only holder by then.
+        const MessageText& text = m_message->model().text();
+        QString shifted = MessageText::withRoomAtEnds(text.size(), 1);
+        const std::span out(reinterpret_cast<char16_t*>(shifted.data()),
+                            std::size_t(shifted.size()));
+        const std::optional<std::u16string_view> units = text.unitsInOnePiece();
+        if (!units)
+            text.copyTo(out.data());
+        cipher::shiftLettersInto(units ? *units : std::u16string_view(out.data(), out.size()), out,
+                                 view(m_key->text()), forward);
+        m_message->setText(shifted, MessageArea::TextForm::Message);
+    }
     addsides();
 }
 
