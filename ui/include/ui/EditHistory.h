@@ -28,6 +28,10 @@ public:
         qsizetype position = 0;
         QString removed;
         QString inserted;
+        // The line breaks of each, counted once when the change was made, so
+        // that replaying it does not read a whole text again.
+        qint64 removedBreaks = 0;
+        qint64 insertedBreaks = 0;
     };
 
     struct Step

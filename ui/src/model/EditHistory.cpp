@@ -147,12 +147,19 @@ bool EditHistory::mergeRun(Replacement& change, Kind kind)
     // The strings change in place: counted out before and in again after.
     Replacement merged = last;
     switch (kind) {
-    case Kind::Typing: merged.inserted += change.inserted; break;
+    case Kind::Typing:
+        merged.inserted += change.inserted;
+        merged.insertedBreaks += change.insertedBreaks;
+        break;
     case Kind::Backspace:
         merged.removed.prepend(change.removed);
+        merged.removedBreaks += change.removedBreaks;
         merged.position = change.position;
         break;
-    case Kind::Delete: merged.removed += change.removed; break;
+    case Kind::Delete:
+        merged.removed += change.removed;
+        merged.removedBreaks += change.removedBreaks;
+        break;
     case Kind::Single: break;
     }
     const qint64 size = holdChange(merged);

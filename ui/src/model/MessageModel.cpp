@@ -150,11 +150,14 @@ void MessageModel::endCommand(qsizetype caret)
         if (2 * (a.size() - prefix - suffix) > a.size()) {
             // The two whole texts, which the neighbouring steps and the
             // model share.
-            change = {0, m_before, after};
+            change = {0, m_before, after, m_breaksBefore, m_lineBreaks};
         } else {
             const auto from = qsizetype(prefix);
-            change = {from, m_before.mid(from, m_before.size() - qsizetype(suffix) - from),
-                      after.mid(from, after.size() - qsizetype(suffix) - from)};
+            QString removed = m_before.mid(from, m_before.size() - qsizetype(suffix) - from);
+            QString inserted = after.mid(from, after.size() - qsizetype(suffix) - from);
+            const qint64 removedBreaks = CommandRoom::lineBreaksOf(removed);
+            change = {from, std::move(removed), std::move(inserted), removedBreaks,
+                      removedBreaks + (m_lineBreaks - m_breaksBefore)};
         }
         if (EditHistory::Step* step =
                 m_history.add(std::move(change), EditHistory::Kind::Single, false, m_text.size())) {
@@ -234,8 +237,9 @@ void MessageModel::replace(qsizetype from, qsizetype to, QString inserted, const
     const bool whole = from == 0 && to == m_text.size();
     // A command's writes are recorded as one when it ends.
     QString removed = record || !whole ? m_text.mid(from, to - from) : QString();
-    m_lineBreaks += CommandRoom::lineBreaksOf(inserted)
-                    - (whole ? m_lineBreaks : CommandRoom::lineBreaksOf(removed));
+    const qint64 insertedBreaks = CommandRoom::lineBreaksOf(inserted);
+    const qint64 removedBreaks = whole ? m_lineBreaks : CommandRoom::lineBreaksOf(removed);
+    m_lineBreaks += insertedBreaks - removedBreaks;
     if (result)
         m_text.assign(*result);
     else if (whole)
@@ -247,8 +251,9 @@ void MessageModel::replace(qsizetype from, qsizetype to, QString inserted, const
         return;
     const bool join = m_mode != Mode::Idle && m_started;
     const EditHistory::Kind kind = m_mode == Mode::Edit ? m_editKind : EditHistory::Kind::Single;
-    EditHistory::Step* step =
-        m_history.add({from, std::move(removed), std::move(inserted)}, kind, join, m_text.size());
+    EditHistory::Step* step = m_history.add(
+        {from, std::move(removed), std::move(inserted), removedBreaks, insertedBreaks}, kind, join,
+        m_text.size());
     if (m_mode != Mode::Idle)
         m_started = true;
     if (!step)
@@ -323,7 +328,8 @@ bool MessageModel::claimRoomFor(const EditHistory::Step& step, bool backwards,
         const QString& out = backwards ? change.inserted : change.removed;
         length += in.size() - out.size();
         longest = std::max({longest, in.size(), length});
-        breaks += CommandRoom::lineBreaksOf(in) - CommandRoom::lineBreaksOf(out);
+        breaks += backwards ? change.removedBreaks - change.insertedBreaks
+                            : change.insertedBreaks - change.removedBreaks;
         most = std::max(most, breaks);
         added = std::max(added, breaks - start);
     }
@@ -337,18 +343,22 @@ bool MessageModel::claimRoomFor(const EditHistory::Step& step, bool backwards,
 
 void MessageModel::replay(const EditHistory::Step& step, bool backwards)
 {
+    const auto apply = [this](qsizetype from, const QString& out, const QString& in,
+                              qint64 breakChange) {
+        const qsizetype to = from + out.size();
+        m_text.replace(from, to, in); // a whole text is shared with the history
+        m_lineBreaks += breakChange;
+        ++m_revision;
+        noteViewBehind(from, to, from + in.size());
+    };
     if (backwards) {
-        for (auto change = step.changes.rbegin(); change != step.changes.rend(); ++change) {
-            const qsizetype to = change->position + change->inserted.size();
-            replace(change->position, to, change->removed, nullptr, 0, false);
-            noteViewBehind(change->position, to, change->position + change->removed.size());
-        }
+        for (auto change = step.changes.rbegin(); change != step.changes.rend(); ++change)
+            apply(change->position, change->inserted, change->removed,
+                  change->removedBreaks - change->insertedBreaks);
     } else {
-        for (const EditHistory::Replacement& change : step.changes) {
-            const qsizetype to = change.position + change.removed.size();
-            replace(change.position, to, change.inserted, nullptr, 0, false);
-            noteViewBehind(change.position, to, change.position + change.inserted.size());
-        }
+        for (const EditHistory::Replacement& change : step.changes)
+            apply(change.position, change.removed, change.inserted,
+                  change.insertedBreaks - change.removedBreaks);
     }
 }
 
