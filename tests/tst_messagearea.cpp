@@ -611,7 +611,7 @@ void MessageAreaTest::runsOfKeysAreOneStep_data()
 {
     QTest::addColumn<QString>("start");
     QTest::addColumn<int>("caret");
-    QTest::addColumn<QString>("keys");       // '<' is Backspace, '>' Delete
+    QTest::addColumn<QString>("keys");       // '<' is Backspace, '>' Delete, '|' Enter
     QTest::addColumn<QStringList>("undone"); // the text after each undo
     QTest::newRow("letters") << "AB" << 2 << "cde" << QStringList{"AB"};
     QTest::newRow("letters in the middle") << "AB" << 1 << "cd" << QStringList{"AB"};
@@ -620,6 +620,9 @@ void MessageAreaTest::runsOfKeysAreOneStep_data()
     QTest::newRow("Deletes") << "ABCDE" << 1 << ">>>" << QStringList{"ABCDE"};
     QTest::newRow("letters after Backspaces")
         << "ABCDE" << 5 << "<<xy" << QStringList{"ABC", "ABCDE"};
+    QTest::newRow("line breaks and a letter") << "AB" << 2 << "||c" << QStringList{"AB"};
+    QTest::newRow("Backspaces over line breaks")
+        << "A\r\n\r\nB" << 6 << "<<<" << QStringList{"A\r\n\r\nB"};
 }
 
 void MessageAreaTest::runsOfKeysAreOneStep()
@@ -639,6 +642,8 @@ void MessageAreaTest::runsOfKeysAreOneStep()
             QTest::keyClick(area, Qt::Key_Backspace);
         else if (key == u'>')
             QTest::keyClick(area, Qt::Key_Delete);
+        else if (key == u'|')
+            QTest::keyClick(area, Qt::Key_Return);
         else
             QTest::keyClicks(area, QString(key));
     }
@@ -647,12 +652,14 @@ void MessageAreaTest::runsOfKeysAreOneStep()
         QVERIFY(area->history().canUndo());
         area->undo();
         QCOMPARE(area->text(), text);
+        QCOMPARE(area->lineBreaks(), text.count(QStringLiteral("\r\n")));
     }
     QVERIFY(!area->history().canUndo());
     // The caret is back where the first step began.
     QCOMPARE(area->selectionStart(), caret);
     area->redo();
     QCOMPARE(area->text(), undone.size() > 1 ? undone.at(undone.size() - 2) : typed);
+    QCOMPARE(area->lineBreaks(), area->text().count(QStringLiteral("\r\n")));
     QVERIFY(area->history().canUndo());
     QTest::keyClick(area, Qt::Key_Q);
     QVERIFY(!area->history().canRedo());
