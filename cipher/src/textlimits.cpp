@@ -58,26 +58,44 @@ template <typename Char> TextMeasure measure(const Pieces<Char>& text, const Bra
     };
     if (braces.closeAtStart)
         grow();
+    // The longest line and run are taken where a line or run ends, and at
+    // the end: most units only count.
+    const auto endRun = [&] { m.longestRun = std::max(m.longestRun, run); };
+    const auto endLine = [&] { m.longestLine = std::max(m.longestLine, line); };
     text.forEach([&](std::size_t i, char16_t c) {
         if (i == braces.open)
             grow();
-        if (afterCr && c == u'\n') {
+        if (c > u' ' && c < lineSeparator) {
+            // Neither a line break nor the end of a run.
+            afterCr = false;
+            ++m.characters;
+            ++line;
+            ++run;
+        } else if (afterCr && c == u'\n') {
             afterCr = false; // the second half of a CR LF
         } else if (isLineBreak(c)) {
             afterCr = c == u'\r';
             ++m.lineBreaks;
             ++m.characters;
+            endLine();
+            endRun();
             line = run = 0;
         } else {
             afterCr = false;
             ++m.characters;
-            m.longestLine = std::max(m.longestLine, ++line);
-            run = endsRun(c) ? 0 : run + 1;
-            m.longestRun = std::max(m.longestRun, run);
+            ++line;
+            if (endsRun(c)) {
+                endRun();
+                run = 0;
+            } else {
+                ++run;
+            }
         }
         if (i == braces.close)
             grow();
     });
+    endLine();
+    endRun();
     const std::size_t end = text.size();
     if (braces.open == end)
         grow();

@@ -39,6 +39,8 @@ public:
     static qint64 forText(qint64 length, qint64 lineBreaks, qint64 addedLineBreaks);
     // The same for writing `text` over a text of `currentLineBreaks`.
     static qint64 forWrite(const QString& text, qint64 currentLineBreaks);
+    // The same for a text of `length` and `lineBreaks`, counted already.
+    static qint64 forWrite(qsizetype length, qint64 lineBreaks, qint64 currentLineBreaks);
     // Line breaks as the message counts them: a CR LF is one.
     static qint64 lineBreaksOf(const QString& text);
     // Whether a room lives: a command that claimed one has made sure of

@@ -43,6 +43,7 @@ public:
     // The line breaks of text(), a CR LF counting one.
     qsizetype lineBreaks() const { return m_model.lineBreaks(); }
     void setText(const QString& text, TextForm form = TextForm::Any);
+    void setText(const MessageModel::Message& message);
     // Writes of the text with [from, to) replaced by `inserted` (message
     // form, splitting no line break), and of [from, to) of it alone: writes
     // like setText() of the result, that cost what they change.
@@ -52,7 +53,7 @@ public:
     // Whether `text`, written over the whole area, would be within the limits.
     static bool fits(const QString& text) { return admitted(text).has_value(); }
     // `text` in message form, ready for a write, when it fits.
-    static std::optional<QString> admitted(const QString& text)
+    static std::optional<MessageModel::Message> admitted(const QString& text)
     {
         return MessageModel::admitted(text);
     }

@@ -56,8 +56,16 @@ public:
     const EditHistory& history() const { return m_history; }
     void clearHistory() { m_history.clear(); }
 
+    // A text in message form and its line breaks, counted by the pass that
+    // found or made it so: a write of it need not read it again.
+    struct Message
+    {
+        QString text;
+        qsizetype lineBreaks = 0;
+    };
+
     // `text` in message form, when it would fit as the whole text.
-    static std::optional<QString> admitted(const QString& text);
+    static std::optional<Message> admitted(const QString& text);
     static QString inMessageForm(const QString& text);
     // Whether replacing [from, to) by `inserted` (message form) keeps the
     // text within the limits.
@@ -69,6 +77,7 @@ public:
     // Replaces the whole text; only the part that differs is changed.
     // Returns whether the text changed.
     bool write(const QString& text, TextForm form = TextForm::Any);
+    bool write(const Message& message);
     // Whether the command or edit that ends next is the outermost.
     bool endingOutermost() const { return m_depth == 1; }
     // A write of the text with [from, to) replaced by `inserted`, which is

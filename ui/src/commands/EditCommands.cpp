@@ -40,12 +40,13 @@ void EditCommands::paste()
         unreadable = !text;
         if (text) {
             // Upper-cased before the write, so that the area takes it in one.
-            const std::optional<QString> message = MessageArea::admitted(*text);
+            const std::optional<MessageModel::Message> message = MessageArea::admitted(*text);
             text.reset();
             if (message) {
                 // Refused before the first write when the room is not there.
-                const CommandRoom room(CommandRoom::forWrite(*message, m_area.lineBreaks()));
-                m_area.setText(*message, MessageArea::TextForm::Message);
+                const CommandRoom room(CommandRoom::forWrite(
+                    message->text.size(), message->lineBreaks, m_area.lineBreaks()));
+                m_area.setText(*message);
             }
             tooLong = !message;
         }

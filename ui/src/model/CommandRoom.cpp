@@ -36,8 +36,12 @@ qint64 CommandRoom::forText(qint64 length, qint64 lineBreaks, qint64 addedLineBr
 
 qint64 CommandRoom::forWrite(const QString& text, qint64 currentLineBreaks)
 {
-    const qint64 breaks = lineBreaksOf(text);
-    return forText(text.size(), std::max(breaks, currentLineBreaks), breaks - currentLineBreaks);
+    return forWrite(text.size(), lineBreaksOf(text), currentLineBreaks);
+}
+
+qint64 CommandRoom::forWrite(qsizetype length, qint64 lineBreaks, qint64 currentLineBreaks)
+{
+    return forText(length, std::max(lineBreaks, currentLineBreaks), lineBreaks - currentLineBreaks);
 }
 
 qint64 CommandRoom::lineBreaksOf(const QString& text)

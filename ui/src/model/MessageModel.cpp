@@ -44,12 +44,14 @@ QString MessageModel::inMessageForm(const QString& text)
     return ui::inMessageForm(text, cipher::shapeOf(view(text)));
 }
 
-std::optional<QString> MessageModel::admitted(const QString& text)
+std::optional<MessageModel::Message> MessageModel::admitted(const QString& text)
 {
     if (text.size() > qsizetype(2 * cipher::TextLimits::maxCharacters))
         return std::nullopt; // not worth looking at
-    QString message = inMessageForm(text);
-    if (!cipher::admits(view(message)))
+    // The message form keeps the line breaks: one pass tells both.
+    const cipher::TextShape shape = cipher::shapeOf(view(text));
+    Message message{ui::inMessageForm(text, shape), qsizetype(shape.lineBreaks)};
+    if (!cipher::admits(view(message.text)))
         return std::nullopt;
     return message;
 }
@@ -93,7 +95,18 @@ bool MessageModel::write(const QString& text, TextForm form)
     // whether the text needs converting at all.
     const cipher::TextShape shape = cipher::shapeOf(view(text));
     Q_ASSERT(form == TextForm::Any || shape.inMessageForm());
-    const QString next = ui::inMessageForm(text, shape);
+    Q_UNUSED(form);
+    return write(Message{ui::inMessageForm(text, shape), qsizetype(shape.lineBreaks)});
+}
+
+bool MessageModel::write(const Message& message)
+{
+    Q_ASSERT(m_mode == Mode::Command);
+    Q_ASSERT(cipher::shapeOf(view(message.text)).inMessageForm());
+    Q_ASSERT(qsizetype(cipher::shapeOf(view(message.text)).lineBreaks) == message.lineBreaks);
+    const QString& next = message.text;
+    if (m_text.isWhole(next))
+        return false;
     const std::u16string_view b = view(next);
     const auto n = std::size_t(m_text.size());
     const std::size_t m = b.size();
@@ -104,7 +117,7 @@ bool MessageModel::write(const QString& text, TextForm form)
     keepUnitsWhole(prefix, suffix, n, [this](std::size_t i) { return m_text.at(qsizetype(i)); });
     // The text is the new string itself, shared with the writer; the text
     // box is told of the part that differs.
-    m_lineBreaks = qsizetype(shape.lineBreaks);
+    m_lineBreaks = message.lineBreaks;
     m_text.assign(next);
     ++m_revision;
     noteViewBehind(qsizetype(prefix), qsizetype(n - suffix), qsizetype(m - suffix));

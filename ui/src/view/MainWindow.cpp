@@ -370,7 +370,8 @@ void MainWindow::encipher(bool forward)
             text.copyTo(out.data());
         cipher::shiftLettersInto(units ? *units : std::u16string_view(out.data(), out.size()), out,
                                  view(m_key->text()), forward);
-        m_message->setText(shifted, MessageArea::TextForm::Message);
+        // The letter pass keeps the form and the line breaks.
+        m_message->setText(MessageModel::Message{shifted, m_message->lineBreaks()});
     }
     addsides();
 }

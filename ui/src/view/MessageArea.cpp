@@ -101,6 +101,13 @@ void MessageArea::setText(const QString& text, TextForm form)
         written();
 }
 
+void MessageArea::setText(const MessageModel::Message& message)
+{
+    const EditGroup group(*this);
+    if (m_model.write(message))
+        written();
+}
+
 void MessageArea::replaceRange(qsizetype from, qsizetype to, const QString& inserted)
 {
     const EditGroup group(*this);
