@@ -206,11 +206,17 @@ int main(int argc, char* argv[])
             const int commandRuns = size <= (1 << 20) ? 5 : 3;
             const int keyRuns = 21;
 
-            // One keystroke in the middle, and one Backspace.
+            // One keystroke in the middle, and one Backspace. Keys go to a
+            // box in the active window, as a person's do: a box without
+            // the focus does work on every change that a focused one does
+            // not (about a fifth more on a line of 1 Mi characters).
             const auto inMiddle = [&](QPlainTextEdit* edit) {
                 QTextCursor cursor = edit->textCursor();
                 cursor.setPosition(edit->document()->characterCount() / 2);
                 edit->setTextCursor(cursor);
+                edit->activateWindow();
+                if (!QTest::qWaitForWindowActive(edit->window(), 1000))
+                    std::printf("(the window would not become active)\n");
                 edit->setFocus();
                 settle();
             };
