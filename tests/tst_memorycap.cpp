@@ -22,6 +22,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
 #include <QClipboard>
 #include <QMenu>
@@ -99,6 +100,10 @@ QString documentText(const ui::MessageArea* area)
 int drive(const QString& shape, const QStringList& steps, const QString& folder, bool baseOnly)
 {
     ui::keepHeapCloseToUse(); // as the program does
+    // Qt starts threads of its own pool to paint and convert images when it
+    // sees fit, each with 8 MiB of stack reserved; with less, their number
+    // at a given moment cannot decide whether a step fits under the limit.
+    QThreadPool::globalInstance()->setStackSize(256 * 1024);
     const QString text = message(shape, messageSize);
     const QString path = folder + QStringLiteral("/message.txt");
     {

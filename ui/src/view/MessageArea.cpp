@@ -371,24 +371,29 @@ void MessageArea::setSelectionLength(int length)
 void MessageArea::keyPressEvent(QKeyEvent* event)
 {
     using Kind = EditHistory::Kind;
-    if (event->matches(QKeySequence::Undo)) {
+    // A key that types a printable character without Ctrl, Alt or the logo
+    // key is bound to nothing else: typing skips the lookups of bindings.
+    const bool printable =
+        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        && !event->text().isEmpty() && event->text().front().isPrint();
+    if (!printable && event->matches(QKeySequence::Undo)) {
         undo();
         event->accept();
         return;
     }
-    if (isRedoKey(event)) {
+    if (!printable && isRedoKey(event)) {
         redo();
         event->accept();
         return;
     }
-    if (event->matches(QKeySequence::Cut) || event->matches(QKeySequence::Paste)) {
+    if (!printable && (event->matches(QKeySequence::Cut) || event->matches(QKeySequence::Paste))) {
         m_model.breakRun();
         const Edit edit(*this, Kind::Single);
         QPlainTextEdit::keyPressEvent(event);
         m_model.breakRun();
         return;
     }
-    if (isBackwardDeletion(event) || isForwardDeletion(event)) {
+    if (!printable && (isBackwardDeletion(event) || isForwardDeletion(event))) {
         const Edit edit(*this, isBackwardDeletion(event) ? Kind::Backspace : Kind::Delete);
         QPlainTextEdit::keyPressEvent(event);
         return;

@@ -14,6 +14,8 @@ namespace ui {
 namespace {
 
 constexpr char16_t blockSeparator = QChar::ParagraphSeparator;
+// Changes up to this many units are read a unit at a time.
+constexpr int shortChange = 16;
 
 } // namespace
 
@@ -67,6 +69,14 @@ std::optional<MessageMirror::Replacement> MessageMirror::readChange(int position
     qsizetype to = from;
     for (int i = 0; i < removed && to < before.size(); ++i)
         to += (before.at(to) == u'\r' && to + 1 < before.size()) ? 2 : 1;
+    if (added <= shortChange) {
+        // A key's worth, read unit by unit: a cursor over it would look up
+        // the document's frames for each of its ends.
+        QString inserted(added, Qt::Uninitialized);
+        for (int i = 0; i < added; ++i)
+            inserted[i] = m_document.characterAt(position + i);
+        return Replacement{from, to, fromDocumentText(inserted)};
+    }
     QTextCursor cursor(const_cast<QTextDocument*>(&m_document));
     cursor.setPosition(position);
     cursor.setPosition(position + added, QTextCursor::KeepAnchor);
