@@ -30,6 +30,7 @@
 #include <cstring>
 #include <ctime>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -203,7 +204,7 @@ int main(int argc, char* argv[])
             const auto show = [&](const char* name, double ms, double floorMs, double target) {
                 print(name, sizeText.constData(), shapeText.constData(), ms, floorMs, target);
             };
-            const int commandRuns = size <= (1 << 20) ? 5 : 3;
+            const int commandRuns = size <= (1 << 20) ? 9 : 7;
             const int keyRuns = 21;
 
             // One keystroke in the middle, and one Backspace. Keys go to a
@@ -263,31 +264,39 @@ int main(int argc, char* argv[])
                 });
             show("first key after a command", areaFirst, plainFirst, 1.2);
 
-            // Commands against one setPlainText of the same text.
-            const double floorMs = medianMs(
-                commandRuns,
-                [&] {
-                    plain.setPlainText(text);
-                    settle();
-                },
-                [&] {
-                    plain.clear();
-                    settle();
-                });
+            // Commands against one setPlainText of the same text, the two
+            // timed by turns, so that what else the machine does weighs on
+            // both alike. The figure is the fastest run of each: on 16 MiB
+            // of long lines one setPlainText takes 120 ms in some runs and
+            // 170 ms in others, and a median of a few runs flips between
+            // the two; the median's ratio is printed beside it.
             const double target = 1.1;
             const auto command = [&](const char* name, const std::function<void()>& run,
                                      const std::function<void()>& prepare) {
-                const double ms = medianMs(
-                    commandRuns,
-                    [&] {
-                        run();
-                        settle();
-                    },
-                    [&] {
-                        prepare();
-                        settle();
-                    });
-                show(name, ms, floorMs, target);
+                std::vector<double> times;
+                std::vector<double> floors;
+                const auto timed = [](const std::function<void()>& work) {
+                    QElapsedTimer timer;
+                    timer.start();
+                    work();
+                    settle();
+                    return double(timer.nsecsElapsed()) / 1e6;
+                };
+                for (int i = 0; i < commandRuns; ++i) {
+                    plain.clear();
+                    settle();
+                    floors.push_back(timed([&] { plain.setPlainText(text); }));
+                    prepare();
+                    settle();
+                    times.push_back(timed(run));
+                }
+                std::sort(times.begin(), times.end());
+                std::sort(floors.begin(), floors.end());
+                show(name, times.front(), floors.front(), target);
+                std::printf("%-28s %5s %-5s (median of %d: %.3f ms against %.3f ms, ratio %.2f)\n",
+                            "", sizeText.constData(), shapeText.constData(), commandRuns,
+                            times[times.size() / 2], floors[floors.size() / 2],
+                            times[times.size() / 2] / floors[floors.size() / 2]);
             };
             command(
                 "Scramble", [&] { scramble->click(); }, [&] { area->setText(text); });

@@ -257,26 +257,30 @@ void CipherTest::surrogatePairTakesOneKeyPosition()
 void CipherTest::longTextsShiftAsCharacterByCharacter_data()
 {
     // Long texts are shifted a run of units at a time; these put surrogate
-    // pairs, line breaks and key ends at and across the edges of such runs.
+    // pairs, line breaks and key ends at and across the edges of runs of
+    // any power-of-two length up to 512.
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("key");
     const QString pair = QString::fromUtf8("😀");
     QString letters;
-    for (int i = 0; i < 300; ++i)
+    for (int i = 0; i < 1200; ++i)
         letters += QChar(char16_t(u'A' + (i * 7) % 26));
     QString pairs = letters;
-    for (const int at : {63, 126, 200})
-        pairs.insert(at, pair); // a pair over a run's edge, then one at it
+    for (const int at : {1023, 700, 512, 511, 255, 128, 63})
+        pairs.insert(at, pair); // from the end, so that each lands where it says
     QString broken = letters;
-    broken.insert(64, QStringLiteral("\r\n"));
+    for (const int at : {1024, 511, 256, 64})
+        broken.insert(at, QStringLiteral("\r\n"));
     broken.insert(10, QStringLiteral(" . "));
     QTest::newRow("letters, one digit") << letters << "7";
     QTest::newRow("letters, key of 9") << letters << "204861735";
-    QTest::newRow("letters, key longer than a run") << letters << QString(70, u'9') + "3";
+    QTest::newRow("letters, key longer than a run") << letters << QString(300, u'9') + "3";
     QTest::newRow("pairs at and across run edges") << pairs << "204861735";
-    QTest::newRow("pairs, key longer than a run") << pairs << QString(130, u'1') + "5";
+    QTest::newRow("pairs, key longer than a run") << pairs << QString(530, u'1') + "5";
     QTest::newRow("pairs and lone halves")
-        << letters.left(62) + QChar(0xD800) + letters.mid(62, 70) + QChar(0xDC00) + pair << "12";
+        << letters.left(255) + QChar(0xD800) + letters.mid(255, 300) + QChar(0xDC00) + pair
+               + letters.left(200)
+        << "12";
     QTest::newRow("line break and signs at run edges") << broken << "0123456789";
 }
 

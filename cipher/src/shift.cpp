@@ -61,7 +61,7 @@ void shiftLettersInto(std::u16string_view text, std::span<char16_t> out, std::u1
     // from the block's first position on. Each key position is the forward
     // move that does its work (back by d is forward by 26 - d), so that one
     // subtraction wraps every letter.
-    constexpr std::size_t block = 64;
+    constexpr std::size_t block = 256;
     std::vector<char16_t> moves(period + block);
     for (std::size_t k = 0; k < moves.size(); ++k) {
         const int d = shifts[k % period];
@@ -74,10 +74,10 @@ void shiftLettersInto(std::u16string_view text, std::span<char16_t> out, std::u1
     std::size_t i = 0;
     while (i < n) {
         const std::size_t m = std::min(block, n - i);
-        bool pairs = false;
+        unsigned highHalves = 0;
         for (std::size_t j = 0; j < m; ++j)
-            pairs |= isHighSurrogate(in[i + j]);
-        if (!pairs) {
+            highHalves |= unsigned((in[i + j] & 0xFC00) == 0xD800);
+        if (highHalves == 0) {
             const char16_t* move = moves.data() + pos;
             for (std::size_t j = 0; j < m; ++j) {
                 const char16_t c = in[i + j];

@@ -270,6 +270,11 @@ void MessageArea::placeCaret(qsizetype start, qsizetype length)
     const int end = length > 0 ? toDocumentPosition(int(start + length), true) : begin;
     if (!cursor.hasSelection() && cursor.position() == begin && end == begin)
         return; // already there: placing a cursor lays out its line to find its x
+    if (begin == 0 && end == 0) {
+        // A new cursor starts at the text's start with its x known.
+        setTextCursor(QTextCursor(document()));
+        return;
+    }
     cursor.setPosition(begin);
     if (end != begin)
         cursor.setPosition(end, QTextCursor::KeepAnchor);
