@@ -213,11 +213,7 @@ void MainWindow::createControls()
     m_message->setGeometry(twips(120), twips(720), twips(6495), twips(3735));
     // Its lines wrap at the area's width.
     dropHorizontalScrollBar(*m_message);
-    QFont font(QStringLiteral("Courier New"));
-    font.setStyleHint(QFont::TypeWriter);
-    font.setPointSizeF(9.75);
-    font.setBold(true);
-    m_message->setFont(font);
+    m_message->setFont(messageFont());
 
     setTabOrder(m_message, m_scrambleButton);
     setTabOrder(m_scrambleButton, m_unscrambleButton);

@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "view/WindowFont.h"
 
+#include "ui/StartUp.h"
+
 #include <QApplication>
 #include <QEvent>
+#include <QFontDatabase>
+#include <QImageReader>
 #include <QStringList>
 #include <QWidget>
 
@@ -53,6 +57,25 @@ QFont windowFont()
     font.setWeight(QFont::Normal);
     font.setStyle(QFont::StyleNormal);
     return font;
+}
+
+QFont messageFont()
+{
+    QFont font(QStringLiteral("Courier New"));
+    font.setStyleHint(QFont::TypeWriter);
+    font.setPointSizeF(9.75);
+    font.setBold(true);
+    return font;
+}
+
+void prepareForMainWindow()
+{
+    // The font list, read from the font configuration: the window's first
+    // caption waits on it.
+    QFontDatabase::families();
+    // Every image plugin, each loaded to ask whether it reads the menu
+    // bar's overflow arrow.
+    QImageReader::supportedImageFormats();
 }
 
 void useWindowFont(QWidget& window)
