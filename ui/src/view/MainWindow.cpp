@@ -136,9 +136,12 @@ MainWindow::MainWindow(Services services, QWidget* parent)
         m_services.fileDialogs = m_ownFileDialogs.get();
     }
 
-    createControls();
+    // The menus first: they need no font yet, and are made while the font
+    // list is still being read (prepareForMainWindow), which the controls'
+    // captions wait on.
     createActions();
     createMenus();
+    createControls();
     createShortcuts();
     connectControls();
     placeWindow();

@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFontDatabase>
-#include <QImageReader>
 #include <QStringList>
 #include <QWidget>
 
@@ -68,15 +67,7 @@ QFont messageFont()
     return font;
 }
 
-void prepareForMainWindow()
-{
-    // The font list, read from the font configuration: the window's first
-    // caption waits on it.
-    QFontDatabase::families();
-    // Every image plugin, each loaded to ask whether it reads the menu
-    // bar's overflow arrow.
-    QImageReader::supportedImageFormats();
-}
+void prepareForMainWindow() { QFontDatabase::families(); }
 
 void useWindowFont(QWidget& window)
 {
