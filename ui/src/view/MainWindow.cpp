@@ -136,11 +136,13 @@ MainWindow::MainWindow(Services services, QWidget* parent)
         m_services.fileDialogs = m_ownFileDialogs.get();
     }
 
-    // The menus first: they need no font yet, and are made while the font
-    // list is still being read (prepareForMainWindow), which the controls'
-    // captions wait on.
+    // The menus and the window on the screen's side first: they need no
+    // face yet, and are made while the font list, which the controls'
+    // captions wait on, is still being read (prepareForMainWindow). The
+    // window is shown later, as it is.
     createActions();
     createMenus();
+    winId();
     createControls();
     createShortcuts();
     connectControls();
