@@ -4,8 +4,13 @@
 #include "ui/HeapRelease.h"
 #include "ui/MainWindow.h"
 #include "ui/ProcessSetup.h"
+#include "ui/StartUp.h"
 
 #include <QApplication>
+
+#include <optional>
+#include <system_error>
+#include <thread>
 
 int main(int argc, char* argv[])
 {
@@ -22,8 +27,17 @@ int main(int argc, char* argv[])
     QApplication::setDesktopFileName(QStringLiteral(OSTAVEL_APP_ID));
 
     ui::setUpProcess();
+    std::optional<std::thread> preparing;
+    try {
+        preparing.emplace(ui::prepareForMainWindow);
+    } catch (const std::system_error&) {
+        // No thread to spare: the window sets it all up itself.
+    }
     ui::MainWindow form1;
     form1.load();
     form1.show();
-    return app.exec();
+    const int status = app.exec();
+    if (preparing)
+        preparing->join();
+    return status;
 }

@@ -4,6 +4,7 @@
 #include "cipher/shift.h"
 #include "ui/BusyCursor.h"
 #include "ui/Config.h"
+#include "ui/StartUp.h"
 #include "ui/TextConvert.h"
 
 #include <QApplication>
@@ -17,6 +18,8 @@
 #include <QSignalSpy>
 #include <QTextBlock>
 #include <QTextLayout>
+
+#include <thread>
 
 using ui::MessageArea;
 
@@ -63,7 +66,11 @@ private slots:
 
 void MainWindowTest::startUp()
 {
+    // Built as the program builds it, the first window of the run, while
+    // another thread reads the font list.
+    std::thread preparing(ui::prepareForMainWindow);
     WindowFixture f;
+    preparing.join();
     QCOMPARE(f.window.windowTitle(), QStringLiteral("Ostavel"));
     QCOMPARE(f.message()->text(), QStringLiteral("TYPE YOUR MESSAGE HERE!"));
     QCOMPARE(f.message()->selectionStart(), 0);

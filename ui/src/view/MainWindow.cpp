@@ -136,9 +136,20 @@ MainWindow::MainWindow(Services services, QWidget* parent)
         m_services.fileDialogs = m_ownFileDialogs.get();
     }
 
-    createControls();
+    // The empty client area, the menus and the window on the screen's side
+    // first: they need no face yet, and are made while the font list, which
+    // the controls' captions wait on, is still being read
+    // (prepareForMainWindow). The window is shown later, as it is. The
+    // client area comes before the menu bar among the window's children,
+    // the order assistive tools read them in.
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    client->setFixedSize(twips(6735), twips(4575));
+    setCentralWidget(client);
     createActions();
     createMenus();
+    winId();
+    createControls();
     createShortcuts();
     connectControls();
     placeWindow();
@@ -185,10 +196,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
 
 void MainWindow::createControls()
 {
-    auto* client = new QWidget(this);
-    client->setObjectName(QStringLiteral("client"));
-    client->setFixedSize(twips(6735), twips(4575));
-    setCentralWidget(client);
+    QWidget* client = centralWidget();
 
     m_scrambleButton = makeButton(client, "Command1", tr("Scramble"), 120, 120, 1095, 495);
     m_unscrambleButton = makeButton(client, "Command2", tr("Unscramble"), 1200, 120, 1095, 495);
@@ -213,11 +221,7 @@ void MainWindow::createControls()
     m_message->setGeometry(twips(120), twips(720), twips(6495), twips(3735));
     // Its lines wrap at the area's width.
     dropHorizontalScrollBar(*m_message);
-    QFont font(QStringLiteral("Courier New"));
-    font.setStyleHint(QFont::TypeWriter);
-    font.setPointSizeF(9.75);
-    font.setBold(true);
-    m_message->setFont(font);
+    m_message->setFont(messageFont());
 
     setTabOrder(m_message, m_scrambleButton);
     setTabOrder(m_scrambleButton, m_unscrambleButton);

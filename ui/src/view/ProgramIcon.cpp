@@ -3,6 +3,11 @@
 
 #include <QString>
 
+// The 32 x 32 picture is compiled in as the XPM it is: read from the
+// resources it would go through the image reader, which first looks through
+// every image plugin, all before the window can show.
+#include "../../resources/ostavel.xpm"
+
 // ui is a static library, so nothing registers its compiled-in resources
 // unless they are asked for by name. Q_INIT_RESOURCE must stand outside any
 // namespace.
@@ -19,11 +24,7 @@ void ensureResources()
 
 } // namespace
 
-QPixmap programIcon()
-{
-    ensureResources();
-    return QPixmap(QStringLiteral(":/icons/ostavel.xpm"));
-}
+QPixmap programIcon() { return QPixmap(ostavel_xpm); }
 
 QIcon programIcons()
 {

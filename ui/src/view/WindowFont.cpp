@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "view/WindowFont.h"
 
+#include "ui/StartUp.h"
+
 #include <QApplication>
 #include <QEvent>
+#include <QFontDatabase>
 #include <QStringList>
 #include <QWidget>
 
@@ -54,6 +57,17 @@ QFont windowFont()
     font.setStyle(QFont::StyleNormal);
     return font;
 }
+
+QFont messageFont()
+{
+    QFont font(QStringLiteral("Courier New"));
+    font.setStyleHint(QFont::TypeWriter);
+    font.setPointSizeF(9.75);
+    font.setBold(true);
+    return font;
+}
+
+void prepareForMainWindow() { QFontDatabase::families(); }
 
 void useWindowFont(QWidget& window)
 {

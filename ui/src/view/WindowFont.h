@@ -14,6 +14,9 @@ namespace ui {
 // resolution the desktop asks for; a scale factor enlarges both alike.
 QFont windowFont();
 
+// The message area's font: Courier New, or a face with its metrics, bold.
+QFont messageFont();
+
 // Gives the window the window font, and with it every pop-up and dialog
 // that opens from it or from its controls (drop-down and context menus,
 // message and file dialogs), as each is first laid out. Those are windows of
