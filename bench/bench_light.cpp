@@ -337,30 +337,34 @@ int main(int argc, char* argv[])
             const double areaGlow = glow([&] { scramble->click(); }, [&] { area->setText(text); });
             show("CPU in 0.5 s after Scramble", areaGlow, std::max(plainGlow, 0.5), 1.0);
 
-            // A few milliseconds at the small sizes: many runs, so that
-            // the median is steady.
+            // A few milliseconds at the small sizes: many runs, the bare
+            // box's clear() and Blank All by turns, the fastest of each.
             const int blankRuns = size <= (4 << 20) ? 31 : 9;
-            const double plainBlank = medianMs(
-                blankRuns,
-                [&] {
-                    plain.clear();
-                    settle();
-                },
-                [&] {
+            {
+                std::vector<double> plainBlank;
+                std::vector<double> areaBlank;
+                for (int i = 0; i < blankRuns; ++i) {
                     plain.setPlainText(text);
                     settle();
-                });
-            const double areaBlank = medianMs(
-                blankRuns,
-                [&] {
-                    blankAll->trigger();
-                    settle();
-                },
-                [&] {
+                    plainBlank.push_back(medianMs(1, [&] {
+                        plain.clear();
+                        settle();
+                    }));
                     area->setText(text);
                     settle();
-                });
-            show("Blank All", areaBlank, plainBlank, 1.3);
+                    areaBlank.push_back(medianMs(1, [&] {
+                        blankAll->trigger();
+                        settle();
+                    }));
+                }
+                std::sort(plainBlank.begin(), plainBlank.end());
+                std::sort(areaBlank.begin(), areaBlank.end());
+                show("Blank All", areaBlank.front(), plainBlank.front(), 1.3);
+                std::printf("%-28s %5s %-5s (median of %d: %.3f ms against %.3f ms, ratio %.2f)\n",
+                            "", sizeText.constData(), shapeText.constData(), blankRuns,
+                            areaBlank[areaBlank.size() / 2], plainBlank[plainBlank.size() / 2],
+                            areaBlank[areaBlank.size() / 2] / plainBlank[plainBlank.size() / 2]);
+            }
             // What the program does a second after such a command: the
             // heap's freed pages given back. The bare box never does it, so
             // it has no floor; it is here to be seen.
