@@ -59,7 +59,7 @@ double median(std::vector<double> values)
 int main(int argc, char* argv[])
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s PROGRAM MINIMAL_PROGRAM [RUNS]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s PROGRAM MINIMAL_PROGRAM [RUNS [TARGET]]\n", argv[0]);
         return 2;
     }
     const int runs = argc > 3 ? std::atoi(argv[3]) : 15;
@@ -83,9 +83,11 @@ int main(int argc, char* argv[])
     }
     const double p = median(program);
     const double m = median(minimal);
-    std::printf("%-44s %10.3f ms\n", "floor: minimal window shown", m);
-    std::printf("%-44s %10.3f ms  ratio %7.3f  target <= 1.30  %s\n",
-                "(c) start-up until the window is shown", p, p / m, p / m <= 1.3 ? "ok" : "OVER");
+    const double target = argc > 4 ? std::atof(argv[4]) : 1.3;
+    std::printf("%-44s %10.3f ms  (%s)\n", "floor: the other program shown", m, argv[2]);
+    std::printf("%-44s %10.3f ms  ratio %7.3f  target <= %.2f  %s\n",
+                "(c) start-up until the window is shown", p, p / m, target,
+                p / m <= target ? "ok" : "OVER");
     xcb_disconnect(connection);
     return (p < 0 || m < 0) ? 1 : 0;
 }

@@ -15,4 +15,4 @@ build-bench/bench/bench_textform
 QT_QPA_PLATFORM=offscreen build-bench/bench/bench_bigfile
 BENCH_SCRAMBLES=1 QT_QPA_PLATFORM=offscreen build-bench/bench/bench_bigfile
 QT_QPA_PLATFORM=xcb tests/with-xvfb.sh build-bench/bench/bench_startup build-bench/app/Ostavel build-bench/bench/minimal_window
-QT_QPA_PLATFORM=xcb tests/with-xvfb.sh build-bench/bench/bench_startup build-bench/app/Ostavel build-bench/bench/bare_textbox
+QT_QPA_PLATFORM=xcb tests/with-xvfb.sh build-bench/bench/bench_startup build-bench/app/Ostavel build-bench/bench/bare_textbox 31 1.05
