@@ -266,10 +266,13 @@ void CipherTest::longTextsShiftAsCharacterByCharacter_data()
     for (int i = 0; i < 1200; ++i)
         letters += QChar(char16_t(u'A' + (i * 7) % 26));
     QString pairs = letters;
-    for (const int at : {1023, 700, 512, 511, 255, 128, 63})
-        pairs.insert(at, pair); // from the end, so that each lands where it says
+    // Each pair's first half lands at the position given, the last unit of
+    // a run of 64, 128, 256, 512 or 1024 (the earlier ones are in place
+    // before a later one goes in).
+    for (const int at : {63, 127, 255, 511, 700, 1023})
+        pairs.insert(at, pair);
     QString broken = letters;
-    for (const int at : {1024, 511, 256, 64})
+    for (const int at : {64, 255, 511, 1024})
         broken.insert(at, QStringLiteral("\r\n"));
     broken.insert(10, QStringLiteral(" . "));
     QTest::newRow("letters, one digit") << letters << "7";
@@ -277,6 +280,9 @@ void CipherTest::longTextsShiftAsCharacterByCharacter_data()
     QTest::newRow("letters, key longer than a run") << letters << QString(300, u'9') + "3";
     QTest::newRow("pairs at and across run edges") << pairs << "204861735";
     QTest::newRow("pairs, key longer than a run") << pairs << QString(530, u'1') + "5";
+    for (const int at : {63, 127, 255, 511, 1023})
+        QTest::addRow("a pair alone, its first half at unit %d", at)
+            << letters.left(at) + pair + letters.mid(at) << "204861735";
     QTest::newRow("pairs and lone halves")
         << letters.left(255) + QChar(0xD800) + letters.mid(255, 300) + QChar(0xDC00) + pair
                + letters.left(200)
