@@ -285,9 +285,10 @@ void MemoryCapTest::underAnAddressSpaceLimit_data()
     for (const char* shape : {"lines", "long", "short"}) {
         const QString s = QLatin1String(shape);
         // A command needs no more than it claims: a Load fits in little
-        // more than its claim.
+        // more than its claim (it needs 1.05 to 1.1 of it; with the claim
+        // made twice, 1.15 to 1.2).
         QTest::addRow("%s, room of the claim", shape)
-            << s << 1.2 << QStringLiteral("load") << QStringList{QStringLiteral("done")};
+            << s << 1.12 << QStringLiteral("load") << QStringList{QStringLiteral("done")};
         QTest::addRow("%s, room for all", shape) << s << 4.0 << steps << done;
         QTest::addRow("%s, room for a part", shape) << s << 1.4 << steps << any;
         QTest::addRow("%s, room for half a Load", shape) << s << 0.5 << shortOfRoom << refused;
