@@ -180,22 +180,25 @@ int main(int argc, char* argv[])
     QPushButton* paste = button("Pas");
     QAction* blankAll = window.findChild<QAction*>(QStringLiteral("wipe"));
 
-    // The floor: a bare text box of the same size, font and wrapping, shown.
-    // (Its width decides which keystrokes make the text box look for its
-    // widest line again, which costs a pass over every line.)
-    QPlainTextEdit plain;
-    plain.setFont(area->font());
-    plain.resize(area->size());
-    plain.setWordWrapMode(area->wordWrapMode());
-    plain.setVerticalScrollBarPolicy(area->verticalScrollBarPolicy());
-    plain.setHorizontalScrollBarPolicy(area->horizontalScrollBarPolicy());
-    plain.show();
-    settle();
-
     QTemporaryDir dir;
     for (const QString& shape : shapes) {
         const bool longLines = shape == QLatin1String("long");
         for (const QString& sizeName : sizes) {
+            // The floor: a bare text box of the same size, font and wrapping,
+            // shown; a new one for every size and shape, so that none of
+            // what an earlier text left in it (the layout's widest line, the
+            // scroll bars) makes its figures. (Its width decides which
+            // keystrokes make the text box look for its widest line again,
+            // which costs a pass over every line.)
+            QPlainTextEdit plain;
+            plain.setFont(area->font());
+            plain.resize(area->size());
+            plain.setWordWrapMode(area->wordWrapMode());
+            plain.setVerticalScrollBarPolicy(area->verticalScrollBarPolicy());
+            plain.setHorizontalScrollBarPolicy(area->horizontalScrollBarPolicy());
+            plain.show();
+            settle();
+
             const qsizetype size = sizeName.chopped(1).toLongLong()
                                    << (sizeName.endsWith(u'M') ? 20 : 10);
             const QString text = message(size, longLines);
@@ -398,7 +401,6 @@ int main(int argc, char* argv[])
             std::fflush(stdout);
             area->setText(QString());
             area->clearHistory();
-            plain.clear();
         }
     }
     return 0;
