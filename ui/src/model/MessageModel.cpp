@@ -102,8 +102,10 @@ bool MessageModel::write(const QString& text, TextForm form)
 bool MessageModel::write(const Message& message)
 {
     Q_ASSERT(m_mode == Mode::Command);
-    Q_ASSERT(cipher::shapeOf(view(message.text)).inMessageForm());
-    Q_ASSERT(qsizetype(cipher::shapeOf(view(message.text)).lineBreaks) == message.lineBreaks);
+#ifndef QT_NO_DEBUG
+    const cipher::TextShape shape = cipher::shapeOf(view(message.text));
+    Q_ASSERT(shape.inMessageForm() && qsizetype(shape.lineBreaks) == message.lineBreaks);
+#endif
     const QString& next = message.text;
     if (m_text.isWhole(next))
         return false;

@@ -381,27 +381,29 @@ void MessageArea::keyPressEvent(QKeyEvent* event)
     const bool printable =
         !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         && !event->text().isEmpty() && event->text().front().isPrint();
-    if (!printable && event->matches(QKeySequence::Undo)) {
-        undo();
-        event->accept();
-        return;
-    }
-    if (!printable && isRedoKey(event)) {
-        redo();
-        event->accept();
-        return;
-    }
-    if (!printable && (event->matches(QKeySequence::Cut) || event->matches(QKeySequence::Paste))) {
-        m_model.breakRun();
-        const Edit edit(*this, Kind::Single);
-        QPlainTextEdit::keyPressEvent(event);
-        m_model.breakRun();
-        return;
-    }
-    if (!printable && (isBackwardDeletion(event) || isForwardDeletion(event))) {
-        const Edit edit(*this, isBackwardDeletion(event) ? Kind::Backspace : Kind::Delete);
-        QPlainTextEdit::keyPressEvent(event);
-        return;
+    if (!printable) {
+        if (event->matches(QKeySequence::Undo)) {
+            undo();
+            event->accept();
+            return;
+        }
+        if (isRedoKey(event)) {
+            redo();
+            event->accept();
+            return;
+        }
+        if (event->matches(QKeySequence::Cut) || event->matches(QKeySequence::Paste)) {
+            m_model.breakRun();
+            const Edit edit(*this, Kind::Single);
+            QPlainTextEdit::keyPressEvent(event);
+            m_model.breakRun();
+            return;
+        }
+        if (isBackwardDeletion(event) || isForwardDeletion(event)) {
+            const Edit edit(*this, isBackwardDeletion(event) ? Kind::Backspace : Kind::Delete);
+            QPlainTextEdit::keyPressEvent(event);
+            return;
+        }
     }
     const QString typed = typedText(event);
     if (typed.isEmpty()
