@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -114,6 +116,8 @@ private slots:
     void typeScrambleCopyQuit();
     void wholeRunLeavesOnlyTheSavedFile_data();
     void wholeRunLeavesOnlyTheSavedFile();
+    void endedFromOutsideLeavesNoFolder_data();
+    void endedFromOutsideLeavesNoFolder();
 
 private:
     bool showMainWindow(QProcess& program);
@@ -336,6 +340,54 @@ void DrivenTest::wholeRunLeavesOnlyTheSavedFile()
              qPrintable(changed.join(u' ') + QStringLiteral(" changed")));
     const QStringList read = opened.names();
     QVERIFY2(read.isEmpty(), qPrintable(read.join(u' ') + QStringLiteral(" read")));
+}
+
+void DrivenTest::endedFromOutsideLeavesNoFolder_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<bool>("ignoredByStarter");
+    QTest::newRow("SIGTERM, as a session's end sends it") << int(SIGTERM) << false;
+    QTest::newRow("SIGINT, Ctrl+C in its terminal") << int(SIGINT) << false;
+    QTest::newRow("SIGHUP, its terminal closed") << int(SIGHUP) << false;
+    QTest::newRow("SIGHUP, started by nohup") << int(SIGHUP) << true;
+}
+
+// A run with no runtime folder makes one of its own in the temporary folder.
+// A program ended from outside still ends, by the signal as before, and that
+// folder goes with it; a signal its starter ignores goes on being ignored.
+void DrivenTest::endedFromOutsideLeavesNoFolder()
+{
+    QFETCH(int, signal);
+    QFETCH(bool, ignoredByStarter);
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        QSKIP("needs an X server");
+    const QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    environment.insert(QStringLiteral("TMPDIR"), temp.path());
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    if (ignoredByStarter)
+        program.setChildProcessModifier([signal] { std::signal(signal, SIG_IGN); });
+    QVERIFY(showMainWindow(program));
+    const auto entries = [&] {
+        return QDir(temp.path())
+            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    };
+    QCOMPARE(entries().size(), 1);
+
+    QCOMPARE(::kill(pid_t(program.processId()), signal), 0);
+    if (ignoredByStarter) {
+        QVERIFY(!program.waitForFinished(500));
+        QCOMPARE(entries().size(), 1);
+        signal = SIGTERM;
+        QCOMPARE(::kill(pid_t(program.processId()), signal), 0);
+    }
+    QVERIFY(program.waitForFinished(10000));
+    QCOMPARE(program.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(program.exitCode(), signal);
+    QVERIFY2(entries().isEmpty(), qPrintable(entries().join(u' ') + QStringLiteral(" left")));
 }
 
 QTEST_GUILESS_MAIN(DrivenTest)

@@ -14,8 +14,9 @@ void setUpProcess();
 // nothing on the machine but the files the user saves: the toolkit's own
 // settings (where its file dialog keeps the folders of the last Loads and
 // Saves) are neither read nor written, and a session that gives no runtime
-// folder gets one for this run alone, removed at the end, where the toolkit
-// would warn and make one that stays.
+// folder gets one for this run alone, removed at the end (an end by SIGTERM,
+// SIGINT or SIGHUP included), where the toolkit would warn and make one that
+// stays.
 class TracelessRun
 {
 public:
