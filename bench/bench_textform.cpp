@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
-// What it costs to bring a big text into the message form, and to turn the
-// message form into a text box's block form and back: the one-pass text
-// core (cipher/messageform.h) against the passes the message area made
+// What it costs to bring a big text into the message form: the one-pass
+// text core (cipher/messageform.h) against the passes the message area made
 // before it (a pass for CR LF, one for lower case, then a copy that
 // upper-cases, and a counting pass before a conversion of other breaks),
 // each as a ratio to a plain copy of the same text in the same run.
@@ -75,42 +74,6 @@ Text toMessageForm(const Text& text)
         *o++ = u'\n';
         if (in[i] == u'\r' && i + 1 < in.size() && in[i + 1] == u'\n')
             ++i;
-    }
-    out.resize(std::size_t(o - out.data()));
-    return out;
-}
-
-constexpr char16_t blockSeparator = 0x2029;
-
-Text fromDocumentText(const Text& raw)
-{
-    const auto breaks = std::count(raw.begin(), raw.end(), blockSeparator);
-    if (breaks == 0)
-        return raw;
-    Text out(raw.size() + std::size_t(breaks), u'\0');
-    char16_t* o = out.data();
-    for (const char16_t c : raw) {
-        if (c == blockSeparator) {
-            *o++ = u'\r';
-            *o++ = u'\n';
-        } else {
-            *o++ = c;
-        }
-    }
-    return out;
-}
-
-Text toDocumentText(const Text& in)
-{
-    Text out(in.size(), u'\0');
-    char16_t* o = out.data();
-    for (std::size_t i = 0; i < in.size(); ++i) {
-        if (in[i] == u'\r' && i + 1 < in.size() && in[i + 1] == u'\n') {
-            *o++ = blockSeparator;
-            ++i;
-        } else {
-            *o++ = in[i];
-        }
     }
     out.resize(std::size_t(o - out.data()));
     return out;
@@ -209,33 +172,6 @@ int main(int argc, char* argv[])
                     old / copy, now, now / copy, now / old);
     }
 
-    std::printf("\nblock form (U+2029) of a message and back\n");
-    std::printf("%-26s %8s | %-21s | %-21s | %s\n", "text", "copy", "to blocks before",
-                "to blocks now", "now/before");
-    for (const Shape& shape : shapes) {
-        if (shape.lower || shape.lineBreak != u"\r\n")
-            continue;
-        const Text text = makeText(size, shape.lineLength, shape.lineBreak, false);
-        const Text blocks = before::toDocumentText(text);
-        const double copy = best(rounds, [&] { return Text(text).size(); });
-        const double oldTo = best(rounds, [&] { return before::toDocumentText(text).size(); });
-        const double nowTo = best(rounds, [&] {
-            Text out(text.size(), u'\0');
-            return cipher::writeBlockForm(text, 0x2029, out.data());
-        });
-        const double oldFrom =
-            best(rounds, [&] { return before::fromDocumentText(blocks).size(); });
-        const double nowFrom = best(rounds, [&] {
-            Text out(cipher::shapeOfBlocks(blocks, 0x2029).messageLength, u'\0');
-            return cipher::writeFromBlockForm(blocks, 0x2029, out.data());
-        });
-        agree = agree && cipher::toBlockForm(text, 0x2029) == blocks
-                && cipher::fromBlockForm(blocks, 0x2029) == text;
-        std::printf("%-26s %8.2f | %8.2f %10.2fx | %8.2f %10.2fx | %.2f\n", shape.name, copy, oldTo,
-                    oldTo / copy, nowTo, nowTo / copy, nowTo / oldTo);
-        std::printf("%-26s %8s | %8.2f %10.2fx | %8.2f %10.2fx | %.2f  (back)\n", "", "", oldFrom,
-                    oldFrom / copy, nowFrom, nowFrom / copy, nowFrom / oldFrom);
-    }
     if (!agree)
         std::printf("\nTHE PASSES DISAGREE\n");
     return agree ? 0 : 1;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The message form (capitals, every line break as CR LF) and a text box's
-// block form of it: one table of texts, each with its message form and what
-// the classifying pass says of it.
+// The message form (capitals, every line break as CR LF): one table of
+// texts, each with its message form and what the classifying pass says of
+// it.
 #include "cipher/messageform.h"
 #include "cipher/uppercase.h"
 #include "ui/TextConvert.h"
@@ -13,10 +13,6 @@ using std::u16string;
 Q_DECLARE_METATYPE(std::size_t)
 
 namespace {
-
-constexpr char16_t paragraphSeparator = 0x2029;
-// A block separator that is no line break of the program's.
-constexpr char16_t recordSeparator = 0x001E;
 
 // Writes through a buffer with `room` units and a guard behind them, and
 // checks that the writer wrote `length` units, as the length it was given
@@ -36,13 +32,6 @@ u16string writtenExactly(std::size_t room, std::size_t length, Write write)
     return out;
 }
 
-u16string withSeparators(const QString& message, char16_t separator)
-{
-    QString blocks = message;
-    blocks.replace(QStringLiteral("\r\n"), QString(QChar(separator)));
-    return u16string(ui::view(blocks));
-}
-
 } // namespace
 
 class MessageFormTest : public QObject
@@ -54,8 +43,6 @@ private slots:
     void shape();
     void messageForm_data() { texts_data(); }
     void messageForm();
-    void blockForm_data() { texts_data(); }
-    void blockForm();
 };
 
 void MessageFormTest::texts_data()
@@ -168,7 +155,6 @@ void MessageFormTest::shape()
     QCOMPARE(shape.lineBreaks, std::size_t(lineBreaks));
     QCOMPARE(shape.messageLength, std::size_t(message.size()));
     QCOMPARE(shape.inMessageForm(), text == message);
-    QCOMPARE(shape.blockFormLength(), std::size_t(message.size() - lineBreaks));
 
     // The upper-casing alone agrees with the pass.
     QCOMPARE(cipher::hasLower(ui::view(text)), hasLower);
@@ -192,31 +178,6 @@ void MessageFormTest::messageForm()
     QCOMPARE(cipher::toMessageForm(in), expected);
     QVERIFY(cipher::shapeOf(expected).inMessageForm());
     QCOMPARE(cipher::toMessageForm(expected), expected);
-}
-
-void MessageFormTest::blockForm()
-{
-    QFETCH(QString, text);
-    QFETCH(QString, message);
-    const std::u16string_view in = ui::view(text);
-    const u16string expectedMessage(ui::view(message));
-    for (const char16_t separator : {paragraphSeparator, recordSeparator}) {
-        const u16string blocks = withSeparators(message, separator);
-        const u16string written =
-            writtenExactly(in.size(), cipher::shapeOf(in).blockFormLength(), [&](char16_t* out) {
-                return cipher::writeBlockForm(in, separator, out);
-            });
-        QCOMPARE(written, blocks);
-        QCOMPARE(cipher::toBlockForm(in, separator), blocks);
-        const cipher::TextShape shape = cipher::shapeOfBlocks(blocks, separator);
-        QCOMPARE(shape.messageLength, expectedMessage.size());
-        QCOMPARE(writtenExactly(shape.messageLength, shape.messageLength,
-                                [&](char16_t* out) {
-                                    return cipher::writeFromBlockForm(blocks, separator, out);
-                                }),
-                 expectedMessage);
-        QCOMPARE(cipher::fromBlockForm(blocks, separator), expectedMessage);
-    }
 }
 
 QTEST_APPLESS_MAIN(MessageFormTest)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "cipher/messageform.h"
 
+#include "cipher/linebreak.h"
 #include "textscan.h"
 
 #include <algorithm>
@@ -12,7 +13,7 @@ namespace {
 // The units of line breaks and the CR LF pairs among them, a piece at a time
 // in loops without branches. A text is in message form when every break unit
 // belongs to a pair, and each other break unit grows by one.
-TextShape shapeWith(std::u16string_view text, char16_t extraBreak) noexcept
+TextShape shapeWith(std::u16string_view text) noexcept
 {
     TextShape shape;
     const char16_t* p = text.data();
@@ -26,7 +27,7 @@ TextShape shapeWith(std::u16string_view text, char16_t extraBreak) noexcept
         std::uint16_t units = 0;
         std::uint16_t crLf = 0;
         for (std::size_t j = 0; j < m; ++j)
-            units = std::uint16_t(units + scan::isBreak(q[j], extraBreak));
+            units = std::uint16_t(units + isLineBreak(q[j]));
         for (std::size_t j = 0; j + 1 < m; ++j)
             crLf = std::uint16_t(crLf + ((q[j] == u'\r') & (q[j + 1] == u'\n')));
         if (i + m < n)
@@ -94,11 +95,8 @@ constexpr bool copyStopsAtEveryLineBreak()
 static_assert(copyStopsAtEveryLineBreak());
 
 // One pass that upper-cases every unit and writes every line break (a CR LF
-// counting as one, `extraBreak` counting too) as CR LF, or as `separator`
-// when `toBlocks`.
-template <bool toBlocks>
-std::size_t convert(std::u16string_view text, char16_t extraBreak, char16_t separator,
-                    char16_t* out) noexcept
+// counting as one) as CR LF.
+std::size_t convert(std::u16string_view text, char16_t* out) noexcept
 {
     const char16_t* p = text.data();
     const std::size_t n = text.size();
@@ -108,13 +106,11 @@ std::size_t convert(std::u16string_view text, char16_t extraBreak, char16_t sepa
         const char16_t* q = p + i;
         const std::size_t m = std::min(block, n - i);
         // Every line break is a CR, a LF or a unit from U+00E0 on.
-        const auto special = [extraBreak](char16_t c) {
-            return (c >= 0xE0) | (c == u'\r') | (c == u'\n') | (c == extraBreak);
-        };
+        const auto special = [](char16_t c) { return (c >= 0xE0) | (c == u'\r') | (c == u'\n'); };
         // The whole block is written ahead as if no unit in it were special,
         // and from the first special unit on written again. The room of `out`
         // allows it: the message form is never shorter than what it is made
-        // from, and the block form's room is the whole text's length.
+        // from.
         const unsigned any = m == block ? copied<block>(q, o, special) : copied(q, o, m, special);
         if (any == 0) {
             o += m;
@@ -127,21 +123,17 @@ std::size_t convert(std::u16string_view text, char16_t extraBreak, char16_t sepa
         // Units from U+00E0 on come in runs (other scripts, surrogates): the
         // rest of this block goes one unit at a time, line breaks included.
         // A line break alone is written and the copying goes on after it.
-        const std::size_t end = scan::isBreak(p[i], extraBreak) ? i + 1 : (q - p) + m;
+        const std::size_t end = isLineBreak(p[i]) ? i + 1 : (q - p) + m;
         while (i < end) {
             const char16_t c = p[i];
-            if (!scan::isBreak(c, extraBreak)) {
+            if (!isLineBreak(c)) {
                 *o++ = upper(c);
                 ++i;
                 continue;
             }
             i += c == u'\r' && i + 1 < n && p[i + 1] == u'\n' ? 2 : 1;
-            if constexpr (toBlocks) {
-                *o++ = separator;
-            } else {
-                *o++ = messageLineBreak[0];
-                *o++ = messageLineBreak[1];
-            }
+            *o++ = messageLineBreak[0];
+            *o++ = messageLineBreak[1];
         }
     }
     return std::size_t(o - out);
@@ -156,45 +148,17 @@ template <typename Write> std::u16string written(std::size_t length, Write write
 
 } // namespace
 
-TextShape shapeOf(std::u16string_view text) noexcept { return shapeWith(text, u'\r'); }
-
-TextShape shapeOfBlocks(std::u16string_view blocks, char16_t separator) noexcept
-{
-    return shapeWith(blocks, separator);
-}
+TextShape shapeOf(std::u16string_view text) noexcept { return shapeWith(text); }
 
 std::size_t writeMessageForm(std::u16string_view text, char16_t* out) noexcept
 {
-    return convert<false>(text, u'\r', u'\r', out);
+    return convert(text, out);
 }
 
 std::u16string toMessageForm(std::u16string_view text)
 {
     return written(shapeOf(text).messageLength,
                    [&](char16_t* out) { return writeMessageForm(text, out); });
-}
-
-std::size_t writeBlockForm(std::u16string_view text, char16_t separator, char16_t* out) noexcept
-{
-    return convert<true>(text, u'\r', separator, out);
-}
-
-std::u16string toBlockForm(std::u16string_view text, char16_t separator)
-{
-    return written(text.size(),
-                   [&](char16_t* out) { return writeBlockForm(text, separator, out); });
-}
-
-std::size_t writeFromBlockForm(std::u16string_view blocks, char16_t separator,
-                               char16_t* out) noexcept
-{
-    return convert<false>(blocks, separator, separator, out);
-}
-
-std::u16string fromBlockForm(std::u16string_view blocks, char16_t separator)
-{
-    return written(shapeOfBlocks(blocks, separator).messageLength,
-                   [&](char16_t* out) { return writeFromBlockForm(blocks, separator, out); });
 }
 
 } // namespace cipher

@@ -3,7 +3,6 @@
 // The loops that the message form and the upper-casing share, inline so that
 // each caller's loop vectorises.
 
-#include "cipher/linebreak.h"
 #include "cipher/uppercase.h"
 
 #include <algorithm>
@@ -29,9 +28,5 @@ inline bool hasLower(const char16_t* p, std::size_t n) noexcept
 {
     return mayHaveLower(p, n) && std::any_of(p, p + n, [](char16_t c) { return upper(c) != c; });
 }
-
-// A line break of cipher/linebreak.h, or `extra` (which a caller that wants
-// no more sets to CR).
-inline bool isBreak(char16_t c, char16_t extra) noexcept { return isLineBreak(c) | (c == extra); }
 
 } // namespace cipher::scan

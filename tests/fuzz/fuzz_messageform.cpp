@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Fuzz target for the message form: the classifying pass, the converting
-// pass, the block form and the upper-casing, against plain loops written
+// pass and the upper-casing, against plain loops written
 // here one unit at a time from the rule (capitals, every line break as CR LF).
 //
 // Input: each byte below 0x80 is that character; 0x80 to 0xBF pick one of
@@ -49,14 +49,14 @@ Text textOf(const std::uint8_t* data, std::size_t size)
     return text;
 }
 
-// The text with every line break (a CR LF counting once, `extra` counting
-// too) written as `lineBreak`, upper-cased or not.
-Text plainForm(const Text& t, const Text& lineBreak, bool upperCase, char16_t extra)
+// The text with every line break (a CR LF counting once) written as
+// `lineBreak`, upper-cased or not.
+Text plainForm(const Text& t, const Text& lineBreak, bool upperCase)
 {
     Text out;
     for (std::size_t i = 0; i < t.size(); ++i) {
         const char16_t c = t[i];
-        if (plainIsLineBreak(c) || c == extra) {
+        if (plainIsLineBreak(c)) {
             out += lineBreak;
             if (c == u'\r' && i + 1 < t.size() && t[i + 1] == u'\n')
                 ++i;
@@ -92,14 +92,14 @@ template <typename Write> Text written(std::size_t room, std::size_t length, Wri
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const Text text = textOf(data, size);
-    const Text message = plainForm(text, u"\r\n", true, u'\r');
+    const Text message = plainForm(text, u"\r\n", true);
     Text upper;
     for (const char16_t c : text)
         upper += plainUpper(c);
 
     const cipher::TextShape shape = cipher::shapeOf(text);
     check(shape.hasLower == (upper != text));
-    check(shape.onlyCrLfBreaks == (plainForm(text, u"\r\n", false, u'\r') == text));
+    check(shape.onlyCrLfBreaks == (plainForm(text, u"\r\n", false) == text));
     check(shape.lineBreaks == plainLineBreaks(text));
     check(shape.messageLength == message.size());
     check(shape.inMessageForm() == (message == text));
@@ -112,26 +112,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(cipher::upperCase(inPlace) == shape.hasLower);
     check(inPlace == upper);
     check(cipher::hasLower(text) == shape.hasLower);
-
-    // The block form, with a separator that is a line break and with one
-    // that is not (when the text does not hold it).
-    for (const char16_t separator : {char16_t(0x2029), char16_t(0x001E)}) {
-        if (separator == 0x001E && text.find(separator) != Text::npos)
-            continue;
-        const Text blocks = plainForm(text, Text(1, separator), true, u'\r');
-        check(written(text.size(), shape.blockFormLength(),
-                      [&](char16_t* out) { return cipher::writeBlockForm(text, separator, out); })
-              == blocks);
-        const cipher::TextShape blockShape = cipher::shapeOfBlocks(blocks, separator);
-        check(blockShape.messageLength == message.size());
-        check(written(
-                  blockShape.messageLength, blockShape.messageLength,
-                  [&](char16_t* out) { return cipher::writeFromBlockForm(blocks, separator, out); })
-              == message);
-        // Any text read as block form: its separators are line breaks too.
-        const Text fromAny = plainForm(text, u"\r\n", true, separator);
-        check(cipher::shapeOfBlocks(text, separator).messageLength == fromAny.size());
-        check(cipher::fromBlockForm(text, separator) == fromAny);
-    }
     return 0;
 }

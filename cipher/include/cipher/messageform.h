@@ -25,41 +25,14 @@ struct TextShape
 
     // Whether the text is its own message form.
     bool inMessageForm() const noexcept { return !hasLower && onlyCrLfBreaks; }
-    // Units of the text in block form (writeBlockForm).
-    std::size_t blockFormLength() const noexcept { return messageLength - lineBreaks; }
 };
 
 TextShape shapeOf(std::u16string_view text) noexcept;
 
 // Writes the message form of `text` into `out`, which has room for
-// shapeOf(text).messageLength units; returns the length written. In this
-// and the other writers below, `out` may not overlap the text read.
+// shapeOf(text).messageLength units; returns the length written. `out` may
+// not overlap the text read.
 std::size_t writeMessageForm(std::u16string_view text, char16_t* out) noexcept;
 std::u16string toMessageForm(std::u16string_view text);
-
-// A text box's block form of a message: each line break one block separator,
-// given by the caller (U+2029 for Qt's documents). It must not be CR or LF;
-// a separator that is not a line break of cipher/linebreak.h must not stand
-// in the text as a character of its own.
-
-// Writes the block form of the message form of `text`: every line break,
-// whatever its form, becomes one separator, and every unit is upper-cased.
-// `out` has room for text.size() units, since the block form is never longer
-// than the text (shapeOf(text).blockFormLength() says how long it is), and
-// may be written beyond the length returned, within that room.
-std::size_t writeBlockForm(std::u16string_view text, char16_t separator, char16_t* out) noexcept;
-std::u16string toBlockForm(std::u16string_view text, char16_t separator);
-
-// The shape of a text in block form, the separator counting as a line break:
-// its messageLength is what writeFromBlockForm writes.
-TextShape shapeOfBlocks(std::u16string_view blocks, char16_t separator) noexcept;
-
-// Writes the message form of a text in block form: each separator, and every
-// other line break, becomes a CR LF, and every unit is upper-cased. `out` has
-// room for shapeOfBlocks(blocks, separator).messageLength units; returns the
-// length written.
-std::size_t writeFromBlockForm(std::u16string_view blocks, char16_t separator,
-                               char16_t* out) noexcept;
-std::u16string fromBlockForm(std::u16string_view blocks, char16_t separator);
 
 } // namespace cipher
