@@ -19,6 +19,7 @@
 #include "BenchWindows.h"
 
 #include "ui/EditHistory.h"
+#include "ui/HeapRelease.h"
 #include "ui/MainWindow.h"
 #include "ui/MessageArea.h"
 
@@ -166,6 +167,7 @@ double mib(long kib) { return kib / 1024.0; }
 
 int main(int argc, char** argv)
 {
+    ui::keepHeapCloseToUse(); // as the program does
     if (argc >= 3 && std::strcmp(argv[1], "--plain") == 0) {
         QApplication app(argc, argv);
         return childPlain(QString::fromLocal8Bit(argv[2]));

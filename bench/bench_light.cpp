@@ -148,6 +148,7 @@ long runMemoryChild(bool plain, const QString& path)
 
 int main(int argc, char* argv[])
 {
+    ui::keepHeapCloseToUse(); // as the program does
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (argc == 3

@@ -8,6 +8,7 @@
 #include "BenchUtil.h"
 
 #include "ui/EditHistory.h"
+#include "ui/HeapRelease.h"
 #include "ui/MainWindow.h"
 #include "ui/MessageArea.h"
 
@@ -76,6 +77,7 @@ int runHistoryChild()
 
 int main(int argc, char* argv[])
 {
+    ui::keepHeapCloseToUse(); // as the program does
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
