@@ -12,7 +12,18 @@ namespace {
 
 constexpr std::size_t none = std::size_t(-1);
 
-bool endsRun(char16_t c) { return c == u' ' || c == u'\t' || isLineBreak(c); }
+constexpr bool endsRun(char16_t c) { return c == u' ' || c == u'\t' || isLineBreak(c); }
+
+// measure() counts every unit after the space and before U+2028 as one that
+// neither breaks a line nor ends a run, without asking.
+constexpr bool noBreakNorRunEndBetweenSpaceAndLineSeparator()
+{
+    for (char16_t c = u' ' + 1; c < lineSeparator; ++c)
+        if (endsRun(c))
+            return false;
+    return true;
+}
+static_assert(noBreakNorRunEndBetweenSpaceAndLineSeparator());
 
 // A text made of up to three pieces read as one, so that a replacement can
 // be measured without being made.

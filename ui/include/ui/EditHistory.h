@@ -32,6 +32,15 @@ public:
         // that replaying it does not read a whole text again.
         qint64 removedBreaks = 0;
         qint64 insertedBreaks = 0;
+
+        // What replaying the change puts in and takes out, and what it does
+        // to the line breaks, forwards (redo) or backwards (undo).
+        const QString& putIn(bool backwards) const { return backwards ? removed : inserted; }
+        const QString& takenOut(bool backwards) const { return backwards ? inserted : removed; }
+        qint64 lineBreakChange(bool backwards) const
+        {
+            return backwards ? removedBreaks - insertedBreaks : insertedBreaks - removedBreaks;
+        }
     };
 
     struct Step

@@ -339,12 +339,10 @@ bool MessageModel::claimRoomFor(const EditHistory::Step& step, bool backwards,
     for (qsizetype i = 0; i < count; ++i) {
         const EditHistory::Replacement& change =
             step.changes[std::size_t(backwards ? count - 1 - i : i)];
-        const QString& in = backwards ? change.removed : change.inserted;
-        const QString& out = backwards ? change.inserted : change.removed;
-        length += in.size() - out.size();
+        const QString& in = change.putIn(backwards);
+        length += in.size() - change.takenOut(backwards).size();
         longest = std::max({longest, in.size(), length});
-        breaks += backwards ? change.removedBreaks - change.insertedBreaks
-                            : change.insertedBreaks - change.removedBreaks;
+        breaks += change.lineBreakChange(backwards);
         most = std::max(most, breaks);
         added = std::max(added, breaks - start);
     }
@@ -358,22 +356,17 @@ bool MessageModel::claimRoomFor(const EditHistory::Step& step, bool backwards,
 
 void MessageModel::replay(const EditHistory::Step& step, bool backwards)
 {
-    const auto apply = [this](qsizetype from, const QString& out, const QString& in,
-                              qint64 breakChange) {
-        const qsizetype to = from + out.size();
+    const qsizetype count = qsizetype(step.changes.size());
+    for (qsizetype i = 0; i < count; ++i) {
+        const EditHistory::Replacement& change =
+            step.changes[std::size_t(backwards ? count - 1 - i : i)];
+        const QString& in = change.putIn(backwards);
+        const qsizetype from = change.position;
+        const qsizetype to = from + change.takenOut(backwards).size();
         m_text.replace(from, to, in); // a whole text is shared with the history
-        m_lineBreaks += breakChange;
+        m_lineBreaks += change.lineBreakChange(backwards);
         ++m_revision;
         noteViewBehind(from, to, from + in.size());
-    };
-    if (backwards) {
-        for (auto change = step.changes.rbegin(); change != step.changes.rend(); ++change)
-            apply(change->position, change->inserted, change->removed,
-                  change->removedBreaks - change->insertedBreaks);
-    } else {
-        for (const EditHistory::Replacement& change : step.changes)
-            apply(change.position, change.removed, change.inserted,
-                  change.insertedBreaks - change.removedBreaks);
     }
 }
 
