@@ -137,8 +137,13 @@ void ConfigureTest::init()
     QVERIFY(m_program.waitForStarted());
     QVERIFY2(m_log->waitFor(0, keyboardEnter), "the main window never got the keyboard");
     m_main = m_log->since(0, newToplevel).front().captured(1);
-    m_fixed = limitsOf(m_main);
-    QVERIFY2(!m_fixed.minimum.isEmpty() && m_fixed.minimum == m_fixed.maximum,
+    // The configure that comes with the keyboard opens the limits and fixes
+    // them again, each in a commit of its own: they are read once fixed.
+    const auto fixedNow = [&] {
+        m_fixed = limitsOf(m_main);
+        return !m_fixed.minimum.isEmpty() && m_fixed.minimum == m_fixed.maximum;
+    };
+    QVERIFY2(QTest::qWaitFor(fixedNow, patience),
              qPrintable(m_fixed.minimum + u'/' + m_fixed.maximum));
     QVERIFY(settles(m_main, m_fixed));
 }
