@@ -59,6 +59,8 @@ private slots:
     void copyPastesAgain();
     void pasteBeyondTheLimitsSaysSo();
     void editRuleAgreesWithTheWholeText();
+    void edgesAnywhereInTheText_data();
+    void edgesAnywhereInTheText();
     void keystrokesStopAtTheSameLimits_data();
     void keystrokesStopAtTheSameLimits();
 };
@@ -257,6 +259,52 @@ void LimitsTest::editRuleAgreesWithTheWholeText()
                  qPrintable(QStringLiteral("edit %1 at %2..%3").arg(i).arg(from).arg(to)));
     }
     QVERIFY(refused > 50); // the edits went past the limits often enough
+}
+
+void LimitsTest::edgesAnywhereInTheText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("admitted");
+    constexpr qsizetype run = qsizetype(TextLimits::maxUnbrokenRun);
+    constexpr qsizetype length = qsizetype(TextLimits::maxLineLength);
+    constexpr qsizetype breaks = qsizetype(TextLimits::maxLineBreaks);
+    const QString longestWord(run, u'W');
+    const QString longestLine = QString::fromLatin1(line(std::size_t(length)));
+    // A word or line at its limit and one longer, between others, starting
+    // at each distance around the steps texts are looked at in (of 64 units).
+    for (const qsizetype before : {0, 1, 60, 61, 62, 124, 125, 126, 200}) {
+        const QString lead = QStringLiteral("A") + QString(before + 1, u' ');
+        const QByteArray at = QByteArray::number(before);
+        QTest::newRow("longest word after " + at) << lead + longestWord + " B" << true;
+        QTest::newRow("word one longer after " + at) << lead + longestWord + "W B" << false;
+        const QString leadLine = QStringLiteral("A") + QString(before, u'A') + "\r\n";
+        QTest::newRow("longest line after " + at) << leadLine + longestLine + "\r\nB" << true;
+        QTest::newRow("line one longer after " + at) << leadLine + longestLine + "W\r\nB" << false;
+    }
+    // Save adds one more line break, whatever the breaks are made of.
+    QTest::newRow("most CR LFs") << QStringLiteral("\r\n").repeated(breaks - 1) << true;
+    QTest::newRow("a CR LF more") << QStringLiteral("\r\n").repeated(breaks) << false;
+    QTest::newRow("most lone CRs") << QString(breaks - 1, u'\r') << true;
+    QTest::newRow("a lone CR more") << QString(breaks, u'\r') << false;
+    // LF CR LF CR ... ends in a lone CR, and each CR before an LF is a pair.
+    QTest::newRow("most LF CRs") << QStringLiteral("\n\r").repeated(breaks - 2) << true;
+    QTest::newRow("an LF CR more") << QStringLiteral("\n\r").repeated(breaks - 1) << false;
+    QTest::newRow("most CR CR LFs")
+        << QStringLiteral("\r\r\n").repeated(breaks / 2 - 1) + u'\r' << true;
+    QTest::newRow("a CR CR LF more") << QStringLiteral("\r\r\n").repeated(breaks / 2) << false;
+}
+
+// Where a word or a line starts and what its breaks are made of change
+// nothing: every text is taken when its measure is within the limits.
+void LimitsTest::edgesAnywhereInTheText()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, admitted);
+    QCOMPARE(cipher::withinLimits(cipher::outgoingMeasure(ui::view(text))), admitted);
+    QCOMPARE(cipher::admits(ui::view(text)), admitted);
+    const QByteArray bytes = text.toLatin1();
+    QCOMPARE(cipher::admits(std::string_view(bytes.constData(), std::size_t(bytes.size()))),
+             admitted);
 }
 
 void LimitsTest::keystrokesStopAtTheSameLimits_data()

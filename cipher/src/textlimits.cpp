@@ -6,13 +6,20 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <type_traits>
 
 namespace cipher {
 namespace {
 
 constexpr std::size_t none = std::size_t(-1);
 
-constexpr bool endsRun(char16_t c) { return c == u' ' || c == u'\t' || isLineBreak(c); }
+// A run of characters ends at a space, a tab or a line break.
+constexpr bool separatesWords(char16_t c)
+{
+    return (unsigned(c == u' ') | unsigned(c == u'\t')) != 0;
+}
+constexpr bool endsRun(char16_t c) { return separatesWords(c) || isLineBreak(c); }
 
 // measure() counts every unit after the space and before U+2028 as one that
 // neither breaks a line nor ends a run, without asking.
@@ -149,12 +156,67 @@ template <typename Char> TextMeasure outgoing(std::basic_string_view<Char> text)
                             braces.bothAtEnd || braces.close != none);
 }
 
+// Whether the text is within the limits by a bound taken a block of units at
+// a time, without branches, so that the loops vectorise. A line (or run)
+// holds the units of the blocks in a row that hold no end of it, and fewer
+// than a block from each block beside them; a brace of the frame makes one
+// more at an end of it, where that block holds the break or space before the
+// line (or run), or at the text's end, beside no block at all. Far cheaper
+// than measure(), and true of nearly every text that is taken; a text it
+// cannot vouch for is measured.
+template <typename Char> bool clearlyWithinLimits(std::basic_string_view<Char> text) noexcept
+{
+    constexpr std::size_t block = 64;
+    constexpr std::size_t blocksAround = 2 * block;
+    static_assert(blocksAround < TextLimits::maxUnbrokenRun);
+    const std::size_t n = text.size();
+    // Two braces and the CR LF that Save adds: three characters at most.
+    if (n + 3 > TextLimits::maxCharacters)
+        return false;
+    // Bytes read as their code points, 0 to 255; units as they are.
+    using Unit = std::conditional_t<std::is_same_v<Char, char>, unsigned char, Char>;
+    const Unit* p = reinterpret_cast<const Unit*>(text.data());
+    std::size_t breakUnits = 0;
+    std::size_t pairs = 0;
+    std::size_t sinceLineEnd = 0;
+    std::size_t sinceRunEnd = 0;
+    std::size_t longestLine = 0;
+    std::size_t longestRun = 0;
+    for (std::size_t i = 0; i < n; i += block) {
+        const Unit* q = p + i;
+        const std::size_t m = std::min(block, n - i);
+        // Counts of a block fit 16 bits, the width of the units they count.
+        std::uint16_t breaks = 0;
+        std::uint16_t runEnds = 0;
+        std::uint16_t crLf = 0;
+        for (std::size_t j = 0; j < m; ++j)
+            breaks = std::uint16_t(breaks + isLineBreak(q[j]));
+        for (std::size_t j = 0; j < m; ++j)
+            runEnds = std::uint16_t(runEnds + separatesWords(q[j]));
+        runEnds = std::uint16_t(runEnds + breaks);
+        for (std::size_t j = 0; j + 1 < m; ++j)
+            crLf = std::uint16_t(crLf + (unsigned(q[j] == u'\r') & unsigned(q[j + 1] == u'\n')));
+        if (i + m < n)
+            crLf = std::uint16_t(crLf + (unsigned(q[m - 1] == u'\r') & unsigned(q[m] == u'\n')));
+        breakUnits += breaks;
+        pairs += crLf;
+        sinceLineEnd = breaks != 0 ? 0 : sinceLineEnd + m;
+        sinceRunEnd = runEnds != 0 ? 0 : sinceRunEnd + m;
+        longestLine = std::max(longestLine, sinceLineEnd);
+        longestRun = std::max(longestRun, sinceRunEnd);
+    }
+    // The CR LF that Save adds is one more line break.
+    return breakUnits - pairs + 1 <= TextLimits::maxLineBreaks
+           && longestLine + blocksAround <= TextLimits::maxLineLength
+           && longestRun + blocksAround <= TextLimits::maxUnbrokenRun;
+}
+
 template <typename Char> bool admitsText(std::basic_string_view<Char> text)
 {
     // Every character is at least one unit: a longer text cannot fit.
     if (text.size() > 2 * TextLimits::maxCharacters)
         return false;
-    return withinLimits(outgoing(text));
+    return clearlyWithinLimits(text) || withinLimits(outgoing(text));
 }
 
 } // namespace

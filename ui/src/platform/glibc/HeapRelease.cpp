@@ -16,11 +16,19 @@ void keepHeapCloseToUse()
     // would take one each, up to one per processor, which under an address
     // space limit is room that no command can claim.
     mallopt(M_ARENA_MAX, 1);
-    // Blocks from this size up always come from the system and go back to
-    // it when freed. Left to itself the library raises the threshold after
-    // each big block freed, and texts then live inside the heap, where the
-    // holes they leave keep their address space even once trimmed.
-    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    // Blocks from 4 MiB up, texts of 2 Mi characters and more, always come
+    // from the system and go back to it when freed. Left to itself the
+    // library raises the threshold after each big block freed, and texts of
+    // up to 16 Mi characters then live inside the heap, where the holes they
+    // leave keep their address space even once trimmed. Smaller texts stay
+    // in the heap, where the next command reuses their pages: a fresh page
+    // from the system costs more than writing it.
+    mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
+    // Fixing the threshold also fixes how much free room at the heap's top
+    // is given back at once, at 128 KiB: every text freed there would go
+    // back, each time at the cost of making every thread forget its pages.
+    // releaseFreedHeap gives it back when the program is idle.
+    mallopt(M_TRIM_THRESHOLD, 4 * 1024 * 1024);
 }
 
 void releaseFreedHeap()
