@@ -28,8 +28,18 @@
 #include <QMenu>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+
+#include <array>
+#include <latch>
+#include <thread>
+#include <vector>
+#endif
 
 // AddressSanitizer's shadow memory is terabytes of address space.
 #if defined(__SANITIZE_ADDRESS__)
@@ -234,6 +244,50 @@ DriverRun runDriver(const QString& folder, const QString& shape, const QString& 
     return run;
 }
 
+#ifdef __GLIBC__
+// The heaps of the process once the heap is set up as the program does and
+// several threads allocate at the same time, as Qt's pool threads do: the
+// library gives a thread a heap of its own when the one it uses is busy.
+int countHeapsOfThreads()
+{
+    ui::keepHeapCloseToUse();
+    constexpr int threads = 8;
+    std::latch started(threads);
+    std::latch allocated(threads);
+    std::latch counted(1);
+    std::vector<std::thread> pool;
+    for (int i = 0; i < threads; ++i)
+        pool.emplace_back([&] {
+            started.arrive_and_wait();
+            std::array<void*, 64> held{};
+            for (std::size_t k = 0; k < 50000; ++k) {
+                std::free(held[k % held.size()]);
+                held[k % held.size()] = std::malloc(2000 + k % 3000);
+            }
+            allocated.count_down();
+            counted.wait();
+            for (void* block : held)
+                std::free(block);
+        });
+    allocated.wait();
+    char* report = nullptr;
+    std::size_t reportSize = 0;
+    FILE* stream = open_memstream(&report, &reportSize);
+    const bool written = stream && malloc_info(0, stream) == 0;
+    if (stream)
+        std::fclose(stream);
+    counted.count_down();
+    for (std::thread& thread : pool)
+        thread.join();
+    int heaps = 0;
+    for (const char* at = report; written && (at = std::strstr(at, "<heap nr=")); ++at)
+        ++heaps;
+    std::free(report);
+    std::printf("%d\n", heaps);
+    return written ? 0 : 1;
+}
+#endif
+
 } // namespace
 
 class MemoryCapTest : public QObject
@@ -241,6 +295,7 @@ class MemoryCapTest : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void threadsShareOneHeap();
     void underAnAddressSpaceLimit_data();
     void underAnAddressSpaceLimit();
 };
@@ -253,6 +308,21 @@ void MemoryCapTest::initTestCase()
 #endif
     if (QStandardPaths::findExecutable(QStringLiteral("prlimit")).isEmpty())
         QSKIP("prlimit (util-linux) is not installed");
+}
+
+// Each further heap reserves 64 MiB of address space that no command can
+// claim; Qt starts a pool thread per processor.
+void MemoryCapTest::threadsShareOneHeap()
+{
+#ifndef __GLIBC__
+    QSKIP("the heaps are the GNU C library's");
+#else
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--heaps")});
+    QVERIFY(child.waitForFinished(30 * 1000));
+    QCOMPARE(child.exitCode(), 0);
+    QCOMPARE(child.readAllStandardOutput().trimmed(), QByteArray("1"));
+#endif
 }
 
 void MemoryCapTest::underAnAddressSpaceLimit_data()
@@ -337,6 +407,10 @@ void MemoryCapTest::underAnAddressSpaceLimit()
 
 int main(int argc, char* argv[])
 {
+#ifdef __GLIBC__
+    if (argc == 2 && std::strcmp(argv[1], "--heaps") == 0)
+        return countHeapsOfThreads();
+#endif
     if (argc == 5 && std::strcmp(argv[1], "--drive") == 0) {
         QApplication app(argc, argv);
         const QString steps = QString::fromLocal8Bit(argv[3]);
