@@ -23,17 +23,9 @@ TextShape shapeWith(std::u16string_view text) noexcept
     for (std::size_t i = 0; i < n; i += scan::chunk) {
         const char16_t* q = p + i;
         const std::size_t m = std::min(scan::chunk, n - i);
-        // Counts of a piece fit 16 bits, the width of the units they count.
-        std::uint16_t units = 0;
-        std::uint16_t crLf = 0;
-        for (std::size_t j = 0; j < m; ++j)
-            units = std::uint16_t(units + isLineBreak(q[j]));
-        for (std::size_t j = 0; j + 1 < m; ++j)
-            crLf = std::uint16_t(crLf + ((q[j] == u'\r') & (q[j + 1] == u'\n')));
-        if (i + m < n)
-            crLf = std::uint16_t(crLf + ((q[m - 1] == u'\r') & (q[m] == u'\n')));
-        breakUnits += units;
-        pairs += crLf;
+        const scan::BreakCount breaks = scan::countBreaks(q, m, i + m < n);
+        breakUnits += breaks.units;
+        pairs += breaks.pairs;
         if (!shape.hasLower)
             shape.hasLower = scan::hasLower(q, m);
     }

@@ -3,6 +3,7 @@
 
 #include "cipher/framing.h"
 #include "cipher/linebreak.h"
+#include "textscan.h"
 
 #include <algorithm>
 #include <array>
@@ -185,22 +186,14 @@ template <typename Char> bool clearlyWithinLimits(std::basic_string_view<Char> t
     for (std::size_t i = 0; i < n; i += block) {
         const Unit* q = p + i;
         const std::size_t m = std::min(block, n - i);
-        // Counts of a block fit 16 bits, the width of the units they count.
-        std::uint16_t breaks = 0;
-        std::uint16_t runEnds = 0;
-        std::uint16_t crLf = 0;
-        for (std::size_t j = 0; j < m; ++j)
-            breaks = std::uint16_t(breaks + isLineBreak(q[j]));
+        std::uint16_t runEnds = 0; // a block's counts fit 16 bits
         for (std::size_t j = 0; j < m; ++j)
             runEnds = std::uint16_t(runEnds + separatesWords(q[j]));
-        runEnds = std::uint16_t(runEnds + breaks);
-        for (std::size_t j = 0; j + 1 < m; ++j)
-            crLf = std::uint16_t(crLf + (unsigned(q[j] == u'\r') & unsigned(q[j + 1] == u'\n')));
-        if (i + m < n)
-            crLf = std::uint16_t(crLf + (unsigned(q[m - 1] == u'\r') & unsigned(q[m] == u'\n')));
-        breakUnits += breaks;
-        pairs += crLf;
-        sinceLineEnd = breaks != 0 ? 0 : sinceLineEnd + m;
+        const scan::BreakCount breaks = scan::countBreaks(q, m, i + m < n);
+        runEnds = std::uint16_t(runEnds + breaks.units);
+        breakUnits += breaks.units;
+        pairs += breaks.pairs;
+        sinceLineEnd = breaks.units != 0 ? 0 : sinceLineEnd + m;
         sinceRunEnd = runEnds != 0 ? 0 : sinceRunEnd + m;
         longestLine = std::max(longestLine, sinceLineEnd);
         longestRun = std::max(longestRun, sinceRunEnd);
